@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 
 namespace chess::models {
@@ -17,7 +18,11 @@ std::string number(float value) {
     return std::string(text, result.ptr);
 }
 
-std::string vec3(Vec3 v) { return "[" + number(v.x) + "," + number(v.y) + "," + number(v.z) + "]"; }
+std::string vec3(Vec3 v) {
+    std::ostringstream text;
+    text << '[' << number(v.x) << ',' << number(v.y) << ',' << number(v.z) << ']';
+    return text.str();
+}
 
 void appendBytes(std::vector<unsigned char>& out, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -37,19 +42,17 @@ void pad(std::vector<unsigned char>& out, unsigned char filler) {
 std::vector<unsigned char> writeGlb(const std::string& name, const std::vector<Primitive>& primitives,
                                     const std::vector<Material>& materials) {
     std::vector<unsigned char> bin;
-    std::string accessors, views, meshPrimitives;
-    auto addView = [&](const void* data, std::size_t size, int target) {
-        if (!views.empty()) views += ",";
-        views += "{\"buffer\":0,\"byteOffset\":" + std::to_string(bin.size()) + ",\"byteLength\":" +
-                 std::to_string(size) + ",\"target\":" + std::to_string(target) + "}";
+    std::ostringstream accessors, views, meshPrimitives;
+    int count = 0;
+    // Each accessor has a buffer view of its own, four-byte aligned in the binary chunk.
+    auto addAccessor = [&](const void* data, std::size_t size, int target, const std::string& body) {
+        const char* comma = count ? "," : "";
+        views << comma << "{\"buffer\":0,\"byteOffset\":" << bin.size() << ",\"byteLength\":" << size
+              << ",\"target\":" << target << "}";
+        accessors << comma << "{\"bufferView\":" << count << "," << body << "}";
         appendBytes(bin, data, size);
         pad(bin, 0);
-    };
-    int accessorCount = 0;
-    auto addAccessor = [&](const std::string& body) {
-        if (!accessors.empty()) accessors += ",";
-        accessors += "{\"bufferView\":" + std::to_string(accessorCount) + "," + body + "}";
-        return accessorCount++;
+        return count++;
     };
 
     for (const Primitive& primitive : primitives) {
@@ -61,47 +64,43 @@ std::vector<unsigned char> writeGlb(const std::string& name, const std::vector<P
             low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
             high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
         }
-        std::vector<std::uint16_t> indices(mesh.indices.begin(), mesh.indices.end());
-        const std::string count = std::to_string(mesh.positions.size());
+        const std::vector<std::uint16_t> indices(mesh.indices.begin(), mesh.indices.end());
+        const std::string vertices = "\"componentType\":5126,\"type\":\"VEC3\",\"count\":" +
+                                     std::to_string(mesh.positions.size());
 
-        addView(mesh.positions.data(), mesh.positions.size() * sizeof(Vec3), 34962);
-        const int position = addAccessor("\"componentType\":5126,\"count\":" + count + ",\"type\":\"VEC3\",\"min\":" +
-                                         vec3(low) + ",\"max\":" + vec3(high));
-        addView(mesh.normals.data(), mesh.normals.size() * sizeof(Vec3), 34962);
-        const int normal = addAccessor("\"componentType\":5126,\"count\":" + count + ",\"type\":\"VEC3\"");
-        addView(indices.data(), indices.size() * sizeof(std::uint16_t), 34963);
-        const int index = addAccessor("\"componentType\":5123,\"count\":" + std::to_string(indices.size()) +
-                                      ",\"type\":\"SCALAR\"");
-
-        if (!meshPrimitives.empty()) meshPrimitives += ",";
-        meshPrimitives += "{\"attributes\":{\"POSITION\":" + std::to_string(position) +
-                          ",\"NORMAL\":" + std::to_string(normal) + "},\"indices\":" + std::to_string(index) +
-                          ",\"material\":" + std::to_string(primitive.material) + "}";
+        const int position = addAccessor(mesh.positions.data(), mesh.positions.size() * sizeof(Vec3), 34962,
+                                         vertices + ",\"min\":" + vec3(low) + ",\"max\":" + vec3(high));
+        const int normal = addAccessor(mesh.normals.data(), mesh.normals.size() * sizeof(Vec3), 34962, vertices);
+        const int index = addAccessor(indices.data(), indices.size() * sizeof(std::uint16_t), 34963,
+                                      "\"componentType\":5123,\"type\":\"SCALAR\",\"count\":" +
+                                          std::to_string(indices.size()));
+        meshPrimitives << (&primitive == &primitives.front() ? "" : ",") << "{\"attributes\":{\"POSITION\":"
+                       << position << ",\"NORMAL\":" << normal << "},\"indices\":" << index
+                       << ",\"material\":" << primitive.material << "}";
     }
 
-    std::string materialList;
-    for (const Material& material : materials) {
-        if (!materialList.empty()) materialList += ",";
-        materialList += "{\"name\":\"" + material.name + "\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[" +
-                        number(material.albedo.x) + "," + number(material.albedo.y) + "," + number(material.albedo.z) +
-                        ",1],\"metallicFactor\":0,\"roughnessFactor\":" + number(material.roughness) + "}}";
-    }
-
-    std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Zirn Chess model generator\"},"
-                       "\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"name\":\"" +
-                       name + "\",\"mesh\":0}],\"meshes\":[{\"name\":\"" + name + "\",\"primitives\":[" +
-                       meshPrimitives + "]}],\"materials\":[" + materialList + "],\"accessors\":[" + accessors +
-                       "],\"bufferViews\":[" + views + "],\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) +
-                       "}]}";
-    while (json.size() % 4) json += ' ';
+    std::ostringstream json;
+    json << "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Zirn Chess model generator\"},"
+         << "\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"name\":\"" << name << "\",\"mesh\":0}],"
+         << "\"meshes\":[{\"name\":\"" << name << "\",\"primitives\":[" << meshPrimitives.str() << "]}],"
+         << "\"materials\":[";
+    for (const Material& material : materials)
+        json << (&material == &materials.front() ? "" : ",") << "{\"name\":\"" << material.name
+             << "\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[" << number(material.albedo.x) << ","
+             << number(material.albedo.y) << "," << number(material.albedo.z)
+             << ",1],\"metallicFactor\":0,\"roughnessFactor\":" << number(material.roughness) << "}}";
+    json << "],\"accessors\":[" << accessors.str() << "],\"bufferViews\":[" << views.str()
+         << "],\"buffers\":[{\"byteLength\":" << bin.size() << "}]}";
+    std::string text = json.str();
+    while (text.size() % 4) text += ' ';
 
     std::vector<unsigned char> glb;
     appendU32(glb, 0x46546C67);  // "glTF"
     appendU32(glb, 2);
-    appendU32(glb, std::uint32_t(12 + 8 + json.size() + 8 + bin.size()));
-    appendU32(glb, std::uint32_t(json.size()));
+    appendU32(glb, std::uint32_t(12 + 8 + text.size() + 8 + bin.size()));
+    appendU32(glb, std::uint32_t(text.size()));
     appendU32(glb, 0x4E4F534A);  // "JSON"
-    appendBytes(glb, json.data(), json.size());
+    appendBytes(glb, text.data(), text.size());
     appendU32(glb, std::uint32_t(bin.size()));
     appendU32(glb, 0x004E4942);  // "BIN"
     appendBytes(glb, bin.data(), bin.size());
