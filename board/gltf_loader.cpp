@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -121,7 +120,8 @@ bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
-// tinygltf parses and loads the buffers in one pass; its message tells which step failed.
+// tinygltf parses and loads the buffers in one pass; its message (as tinygltf 2.7 words it,
+// which the loader tests pin down) tells which step failed.
 StepFailure classify(const std::string& error) {
     if (error.starts_with("[json.exception.parse_error")) return {kParse, kInvalidJson};
     // A buffer without a uri outside a .glb, or a .glb buffer without a binary chunk: its
