@@ -126,23 +126,29 @@ float fitDistance(float yaw, float pitch, float aspect) {
 }
 
 float smallestSquarePixels(const OrbitView& orbit, int width, int height) {
+    // Neighbouring squares share corners: project the 9 x 9 corner grid once.
     const Mat4 matrix = viewProjection(orbitCamera(orbit), width, height);
-    const float half = kSquareSize / 2;
+    PixelPoint grid[9][9];
+    for (int rank = 0; rank < 9; ++rank)
+        for (int file = 0; file < 9; ++file) {
+            const SquareXZ c = squareCentre(file, rank);
+            const float half = kSquareSize / 2;
+            grid[rank][file] = projectWith(matrix, {c.x - half, 0, c.z + half}, width, height);
+        }
     float smallest = std::numeric_limits<float>::max();
-    for (int square = 0; square < 64; ++square) {
-        const SquareXZ c = centreOfSquare(square);
-        float minX = std::numeric_limits<float>::max(), maxX = std::numeric_limits<float>::lowest();
-        float minY = minX, maxY = maxX;
-        for (float dx : {-half, half})
-            for (float dz : {-half, half}) {
-                const PixelPoint p = projectWith(matrix, {c.x + dx, 0, c.z + dz}, width, height);
+    for (int rank = 0; rank < 8; ++rank)
+        for (int file = 0; file < 8; ++file) {
+            const PixelPoint corners[4] = {grid[rank][file], grid[rank][file + 1], grid[rank + 1][file],
+                                           grid[rank + 1][file + 1]};
+            float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+            for (const PixelPoint& p : corners) {
                 minX = std::min(minX, p.x);
                 maxX = std::max(maxX, p.x);
                 minY = std::min(minY, p.y);
                 maxY = std::max(maxY, p.y);
             }
-        smallest = std::min(smallest, std::min(maxX - minX, maxY - minY));
-    }
+            smallest = std::min(smallest, std::min(maxX - minX, maxY - minY));
+        }
     return smallest;
 }
 
