@@ -18,13 +18,15 @@ using rules::PieceType;
 
 std::string_view colourName(Color colour) { return colour == Color::White ? "white" : "black"; }
 
-std::string resultWord(GameResult result) {
-    return result == GameResult::Ongoing ? "ongoing" : std::string(rules::resultText(result));
+std::string_view resultWord(GameResult result) {
+    return result == GameResult::Ongoing ? "ongoing" : rules::resultText(result);
 }
 
 std::string scoreText(int score) {
-    if (rules::isMateScore(score)) return "mate " + std::to_string(rules::mateInMoves(score));
-    return "cp " + std::to_string(score);
+    char text[32];
+    if (rules::isMateScore(score)) std::snprintf(text, sizeof text, "mate %d", rules::mateInMoves(score));
+    else std::snprintf(text, sizeof text, "cp %d", score);
+    return text;
 }
 
 std::string millisecondsText(double ms) {
@@ -65,7 +67,7 @@ HotSeat::HotSeat(PickSource* source, rules::Game initialGame, int w, int h)
     orbit = sideStartOrbit();
     refreshCameraAtStart();
     refreshState();
-    if (game.result != GameResult::Ongoing) trace("game-over " + std::string(rules::resultText(game.result)));
+    if (game.result != GameResult::Ongoing) trace({"game-over ", rules::resultText(game.result)});
 }
 
 HotSeat::HotSeat(PickSource* source, const rules::Position& position, int w, int h)
@@ -79,15 +81,16 @@ bool HotSeat::opponentToMove() const {
     return opponentSide && state != HotSeatState::GameOver && game.current.side == *opponentSide;
 }
 
-void HotSeat::trace(std::string line) {
+void HotSeat::trace(std::initializer_list<std::string_view> parts) {
+    std::string line;
+    for (std::string_view part : parts) line.append(part);
     if (echo) *echo << "hot-seat: " << line << "\n";
     traceLines.push_back(std::move(line));
 }
 
 void HotSeat::refuse(std::string_view code, int square) {
-    std::string line = "ignore " + std::string(code);
-    if (square != -1) line += " " + rules::squareName(square);
-    trace(std::move(line));
+    if (square == -1) return trace({"ignore ", code});
+    trace({"ignore ", code, " ", rules::squareName(square)});
 }
 
 void HotSeat::computeTargets() {
@@ -120,7 +123,7 @@ void HotSeat::select(int square) {
     selected = square;
     state = HotSeatState::PieceSelected;
     refreshTargets();
-    trace("select " + rules::squareName(square) + " " + std::to_string(targets.size()) + " moves");
+    trace({"select ", rules::squareName(square), " ", std::to_string(targets.size()), " moves"});
 }
 
 void HotSeat::deselect() {
@@ -129,18 +132,18 @@ void HotSeat::deselect() {
     targets.clear();
     captures.clear();
     state = HotSeatState::Idle;
-    trace("deselect " + rules::squareName(was));
+    trace({"deselect ", rules::squareName(was)});
 }
 
 void HotSeat::openPromotion(int from, int to) {
     promotionFrom = selected = from;
     promotionTo = to;
     state = HotSeatState::PromotionChoice;
-    trace("promotion " + rules::squareName(to) + " open");
+    trace({"promotion ", rules::squareName(to), " open"});
 }
 
 void HotSeat::cancelPromotion() {
-    trace("promotion " + rules::squareName(promotionTo) + " cancelled");
+    trace({"promotion ", rules::squareName(promotionTo), " cancelled"});
     selected = promotionFrom;
     promotionFrom = promotionTo = -1;
     state = HotSeatState::PieceSelected;
@@ -148,8 +151,8 @@ void HotSeat::cancelPromotion() {
 }
 
 void HotSeat::choosePromotion(PieceType type) {
-    static constexpr char kLetters[] = " pnbrqk";
-    trace("promotion " + rules::squareName(promotionTo) + " " + kLetters[int(type)]);
+    static constexpr std::string_view kLetters[] = {"", "p", "n", "b", "r", "q", "k"};
+    trace({"promotion ", rules::squareName(promotionTo), " ", kLetters[int(type)]});
     for (const Move& move : game.legalMoves())
         if (move.from == promotionFrom && move.to == promotionTo && move.promotion == type) {
             playMove(move);
@@ -164,8 +167,8 @@ void HotSeat::playMove(Move move) {
     thinkingSeconds = 0;
     clearSelection();
     refreshState();
-    trace("move " + text + " " + resultWord(game.result) + " turn " + std::string(colourName(game.current.side)));
-    if (game.result != GameResult::Ongoing) trace("game-over " + std::string(rules::resultText(game.result)));
+    trace({"move ", text, " ", resultWord(game.result), " turn ", colourName(game.current.side)});
+    if (game.result != GameResult::Ongoing) trace({"game-over ", rules::resultText(game.result)});
     animation = {before, game.moves.back(), 0, animationSeconds > 0};
 }
 
@@ -174,7 +177,7 @@ void HotSeat::undoPly() {
     game.undo();
     clearSelection();
     refreshState();
-    trace("undo " + text + " turn " + std::string(colourName(game.current.side)));
+    trace({"undo ", text, " turn ", colourName(game.current.side)});
 }
 
 void HotSeat::clickSquare(int square) {
@@ -265,8 +268,8 @@ void HotSeat::loadGame(rules::Game newGame) {
     clearSelection();
     thinkingSeconds = 0;
     refreshState();
-    trace("game loaded " + std::to_string(game.moves.size()) + " moves");
-    if (state == HotSeatState::GameOver) trace("game-over " + std::string(rules::resultText(game.result)));
+    trace({"game loaded ", std::to_string(game.moves.size()), " moves"});
+    if (state == HotSeatState::GameOver) trace({"game-over ", rules::resultText(game.result)});
 }
 
 bool HotSeat::endGame(GameEnd end) {
@@ -278,7 +281,7 @@ bool HotSeat::endGame(GameEnd end) {
     gameEnd = end;
     clearSelection();
     state = HotSeatState::GameOver;
-    trace("game-over " + std::string(gameEndText(end)));
+    trace({"game-over ", gameEndText(end)});
     return true;
 }
 
@@ -307,16 +310,16 @@ bool HotSeat::applyRemoteMove(Move move) {
         refuse("not-opponent-turn");
         return false;
     }
-    trace("remote " + rules::moveText(move));
+    trace({"remote ", rules::moveText(move)});
     return applyScriptedMove(move);
 }
 
 void HotSeat::applySearchResult(const rules::SearchResult& result) {
     if (animation.active) return refuse("animating");
     if (!opponentToMove() || !result.hasMove) return refuse("not-opponent-turn");
-    trace("engine " + rules::moveText(result.best) + " score " + scoreText(result.score) + " depth " +
-          std::to_string(result.depth) + " nodes " + std::to_string(result.nodes) + " " +
-          millisecondsText(result.elapsedMs) + (result.stoppedByTime ? " stopped-by-time" : ""));
+    trace({"engine ", rules::moveText(result.best), " score ", scoreText(result.score), " depth ",
+           std::to_string(result.depth), " nodes ", std::to_string(result.nodes), " ", millisecondsText(result.elapsedMs),
+           result.stoppedByTime ? " stopped-by-time" : ""});
     applyScriptedMove(result.best);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -117,7 +118,7 @@ public:
     std::ostream* echo = nullptr;         // not owned; gets "hot-seat: " + line
 
 private:
-    void trace(std::string line);
+    void trace(std::initializer_list<std::string_view> parts);
     void refuse(std::string_view code, int square = -1);
     void select(int square);
     void deselect();

@@ -18,7 +18,7 @@ void HotSeat::update(float dt) {
         animation.elapsed += dt;
         if (!(animation.elapsed < animationSeconds)) {
             animation.active = false;
-            trace("arrive " + rules::moveText(animation.move));
+            trace({"arrive ", rules::moveText(animation.move)});
         }
     } else if (opponentToMove()) {
         thinkingSeconds += dt;

@@ -16,7 +16,7 @@ Opponent::~Opponent() {
 
 std::string Opponent::positionKey(const HotSeat& board) {
     std::string key = rules::toFen(board.game.initial);
-    for (const rules::Move& move : board.game.moves) key += " " + rules::moveText(move);
+    for (const rules::Move& move : board.game.moves) key.append(" ").append(rules::moveText(move));
     return key;
 }
 

@@ -55,7 +55,7 @@ TEST_F(Animated, ProgressIsSmoothstep) {
     struct Case {
         float elapsed, progress;
     };
-    for (const Case c : {Case{0, 0}, {0.075f, 5.0f / 32}, {0.15f, 0.5f}, {0.225f, 27.0f / 32}}) {
+    for (const Case& c : {Case{0, 0}, {0.075f, 5.0f / 32}, {0.15f, 0.5f}, {0.225f, 27.0f / 32}}) {
         board->animation.elapsed = c.elapsed;
         EXPECT_NEAR(board->animationProgress(), c.progress, 1e-6f);
         const PieceInstance* pawn = pieceOn(pieceInstances(*board), "e2");
@@ -71,7 +71,7 @@ TEST_F(Animated, CastlingRookSlidesToo) {
     struct Case {
         std::string_view clicks, king, kingTo, rook, rookTo;
     };
-    for (const Case c : {Case{"e1 g1", "e1", "g1", "h1", "f1"}, Case{"e1 c1", "e1", "c1", "a1", "d1"}}) {
+    for (const Case& c : {Case{"e1 g1", "e1", "g1", "h1", "f1"}, Case{"e1 c1", "e1", "c1", "a1", "d1"}}) {
         start("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", c.clicks);
         board->animation.elapsed = 0.15f;
         const auto pieces = pieceInstances(*board);

@@ -15,8 +15,8 @@ using testing::linesSince;
 using testing::position;
 using Lines = std::vector<std::string>;
 
-constexpr std::string_view kWhitePromotes = "7k/4P3/8/8/8/8/8/K7 w - - 0 1";
-constexpr std::string_view kBlackPromotes = "k7/8/8/8/8/8/4p3/7K b - - 0 1";
+constexpr std::string_view kWhitePromotes = "7k/4P3/8/8/8/8/P7/K7 w - - 0 1";
+constexpr std::string_view kBlackPromotes = "k7/p7/8/8/8/8/4p3/7K b - - 0 1";
 // Black to move first, so that a move can stand before White's promotion.
 constexpr std::string_view kBlackThenWhitePromotes = "k7/4P3/8/8/8/8/8/7K b - - 0 1";
 
@@ -27,6 +27,8 @@ struct ClickCase {
     Lines lines;
     HotSeatState state;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
 
 class Clicks : public ::testing::TestWithParam<ClickCase> {};
 
