@@ -10,8 +10,9 @@ packages=(
   fonts-dejavu-core
   xvfb xauth xdotool
   stockfish
-  nodejs npm
 )
+# Node.js may come from another source than Debian's packages; only its absence matters.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
