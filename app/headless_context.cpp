@@ -14,16 +14,21 @@ struct Candidate {
     EGLDisplay display;
 };
 
-const EGLint kConfigAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                    EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                    EGL_BLUE_SIZE,    8,               EGL_NONE};
-const EGLint kContextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                     3,
-                                     EGL_CONTEXT_MINOR_VERSION,
-                                     3,
-                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                     EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                     EGL_NONE};
+// Attribute lists: name, value pairs.
+// clang-format off
+const EGLint kConfigAttributes[] = {
+    EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+    EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+    EGL_RED_SIZE, 8,
+    EGL_GREEN_SIZE, 8,
+    EGL_BLUE_SIZE, 8,
+    EGL_NONE};
+const EGLint kContextAttributes[] = {
+    EGL_CONTEXT_MAJOR_VERSION, 3,
+    EGL_CONTEXT_MINOR_VERSION, 3,
+    EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+    EGL_NONE};
+// clang-format on
 const EGLint kPbufferAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
 
 std::vector<Candidate> gatherCandidates(const EglFunctions& egl) {
@@ -38,8 +43,9 @@ std::vector<Candidate> gatherCandidates(const EglFunctions& egl) {
             std::vector<EGLDeviceEXT> devices(std::size_t(count), nullptr);
             if (queryDevices(count, devices.data(), &count) == EGL_TRUE && count > 0) {
                 for (EGLint i = 0; i < count && std::size_t(i) < devices.size(); ++i)
-                    candidates.push_back({"device " + std::to_string(i),
-                                          egl.getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[std::size_t(i)], nullptr)});
+                    candidates.push_back(
+                        {"device " + std::to_string(i),
+                         egl.getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[std::size_t(i)], nullptr)});
             }
         }
     }
@@ -85,10 +91,10 @@ const char* tryCandidate(const EglFunctions& egl, EGLDisplay display, HeadlessCo
 }  // namespace
 
 const EglFunctions& systemEgl() {
-    static const EglFunctions functions{eglQueryString,   eglGetProcAddress,       eglGetPlatformDisplay,
-                                        eglInitialize,    eglBindAPI,              eglChooseConfig,
-                                        eglCreateContext, eglCreatePbufferSurface, eglMakeCurrent,
-                                        eglDestroySurface, eglDestroyContext,      eglTerminate};
+    static const EglFunctions functions{
+        eglQueryString, eglGetProcAddress, eglGetPlatformDisplay, eglInitialize,
+        eglBindAPI,     eglChooseConfig,   eglCreateContext,      eglCreatePbufferSurface,
+        eglMakeCurrent, eglDestroySurface, eglDestroyContext,     eglTerminate};
     return functions;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+
+#include <string>
+#include <string_view>
 
 namespace chess {
 

@@ -1,6 +1,8 @@
 #include "board/png.h"
 
 #include <fcntl.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,9 +11,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <vector>
-
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 namespace chess {
 namespace {

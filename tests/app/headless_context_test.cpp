@@ -133,15 +133,27 @@ TEST(HeadlessContext, EveryRefusalIsNamedInCandidateOrder) {
     };
     const Case cases[] = {
         {"", {kNever}, kNever, false, "no EGL device or surfaceless platform"},
-        {"EGL_EXT_device_enumeration EGL_EXT_platform_device", {kBindApi}, kNever, false,
+        {"EGL_EXT_device_enumeration EGL_EXT_platform_device",
+         {kBindApi},
+         kNever,
+         false,
          "device 0: eglBindAPI(EGL_OPENGL_API) failed"},
-        {kAllClient, {kCreateContext}, kInitialize, false,
+        {kAllClient,
+         {kCreateContext},
+         kInitialize,
+         false,
          "device 0: no OpenGL 3.3 core context; surfaceless: eglInitialize failed"},
-        {kAllClient, {kChooseConfig, kPbuffer}, kMakeCurrent, false,
+        {kAllClient,
+         {kChooseConfig, kPbuffer},
+         kMakeCurrent,
+         false,
          "device 0: no OpenGL 3.3 core config; device 1: no pbuffer surface; surfaceless: eglMakeCurrent failed"},
         {"EGL_MESA_platform_surfaceless", {}, kNever, true, "surfaceless: no display"},
         // A name that only begins a longer word does not count: no devices are asked for.
-        {"EGL_EXT_device_enumeration EGL_EXT_platform_devices", {kNever}, kNever, false,
+        {"EGL_EXT_device_enumeration EGL_EXT_platform_devices",
+         {kNever},
+         kNever,
+         false,
          "no EGL device or surfaceless platform"},
     };
     for (const Case& c : cases) {

@@ -165,8 +165,7 @@ TEST_F(GlBlocks, ShaderFailuresNameTheStageAndLeaveNoObjects) {
     };
     const Case cases[] = {
         {"#version 330 core\nvoid main() { gl_Position = undefinedThing; }", kFlatFragment, "vertex shader: "},
-        {kFlatVertex, "#version 330 core\nout vec4 fragColor;\nvoid main() { fragColor = nope; }",
-         "fragment shader: "},
+        {kFlatVertex, "#version 330 core\nout vec4 fragColor;\nvoid main() { fragColor = nope; }", "fragment shader: "},
         // Both stages compile, but the fragment stage has no main to link.
         {kFlatVertex, "#version 330 core\nout vec4 fragColor;\nvoid helper() { fragColor = vec4(1); }",
          "shader link: "},
