@@ -4,6 +4,7 @@
 #include <span>
 
 #include "board/gl.h"
+#include "board/model.h"
 #include "board/world.h"
 
 namespace chess {
@@ -15,6 +16,7 @@ class Mesh {
 public:
     Mesh() = default;
     Mesh(std::span<const Vec3> positions, std::span<const Vec3> normals, std::span<const std::uint32_t> indices);
+    explicit Mesh(const ModelData& model) : Mesh(model.positions, model.normals, model.indices) {}
     Mesh(Mesh&& other) noexcept;
     Mesh& operator=(Mesh&& other) noexcept;
     ~Mesh();
