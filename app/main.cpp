@@ -5,6 +5,7 @@
 
 #include "app/asset_directory.h"
 #include "app/command_line.h"
+#include "app/heap.h"
 #include "app/pick_out.h"
 #include "app/platform.h"
 #include "app/run_options.h"
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
     using namespace chess;
     platform::startUp();
+    retainFreedHeapMemory();
 
     CommandLine options;
     options.assets = defaultAssetDirectory();

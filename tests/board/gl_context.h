@@ -5,13 +5,17 @@
 #include <memory>
 
 #include "app/headless_context.h"
+#include "app/heap.h"
 
 namespace chess {
 
 // A suite whose tests run with a real headless OpenGL 3.3 core context current.
 class GlTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { context_ = std::make_unique<HeadlessContext>(createHeadlessContext()); }
+    static void SetUpTestSuite() {
+        retainFreedHeapMemory();  // as the program does: render targets come and go quickly
+        context_ = std::make_unique<HeadlessContext>(createHeadlessContext());
+    }
     static void TearDownTestSuite() { context_.reset(); }
 
 private:
