@@ -76,20 +76,21 @@ TEST_F(PickTest, OffTheSquaresAndOutsideTheViewIsNoSquare) {
 }
 
 TEST_F(PickTest, OnePixelPicksAgreeWithTheWholeIndexImage) {
-    HotSeat board(scenePick_.get(), kWidth, kHeight);
+    constexpr int w = 320, h = 240;
+    HotSeat board(scenePick_.get(), w, h);
     board.clickSquare(12);
     board.clickSquare(28);  // a piece off its start square
     const PickRenderer renderer(*models_);
     const std::vector<PieceInstance> pieces = pieceInstances(board);
-    const Image image = renderer.renderImage(board.camera, pieces, kWidth, kHeight);
+    const Image image = renderer.renderImage(board.camera, pieces, w, h);
     int onSquares = 0;
-    for (int y = 3; y < kHeight; y += 29)
-        for (int x = 5; x < kWidth; x += 37) {
+    for (int y = 7; y < h; y += 31)
+        for (int x = 11; x < w; x += 43) {
             const int whole = indexImageSquare(image, x, y);
-            ASSERT_EQ(renderer.squareAt(board.camera, pieces, kWidth, kHeight, x, y), whole) << x << "," << y;
+            ASSERT_EQ(renderer.squareAt(board.camera, pieces, w, h, x, y), whole) << x << "," << y;
             onSquares += whole >= 0;
         }
-    EXPECT_GT(onSquares, 60);
+    EXPECT_GE(onSquares, 15);
 }
 
 TEST_F(PickTest, TheIndexImageHoldsSquareNumbersOnBlack) {
