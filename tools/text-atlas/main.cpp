@@ -262,7 +262,7 @@ std::string atlasJson(const Metrics& m, const std::string& family, const std::st
     member("distanceScale", std::to_string(kDistanceScale));
     member("size", std::to_string(m.size));
     member("copyright", jsonText(copyright));
-    member("license", jsonText(std::string("the font's own licence, in ui/") + kLicenceName + " beside this file"));
+    member("license", jsonText(std::string("the font's licence: ui/") + kLicenceName));
     member("fallback", std::to_string(std::uint32_t(kFallback)));
     out += "  \"glyphs\": [";
     const char* separator = "\n";
