@@ -31,9 +31,7 @@ static_assert(sizeof(Move) == 4);
 constexpr Move kNoMove{-1, -1, MoveKind::Normal, PieceType::None};
 
 // Same from, to and promotion: what a player names, whatever kind generation gives it.
-constexpr bool sameMove(Move a, Move b) {
-    return a.from == b.from && a.to == b.to && a.promotion == b.promotion;
-}
+constexpr bool sameMove(Move a, Move b) { return a.from == b.from && a.to == b.to && a.promotion == b.promotion; }
 
 // Fixed-capacity list on the stack; generation appends without a bound check,
 // which 512 entries leave far behind for any position with 16 pieces a side.

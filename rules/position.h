@@ -68,6 +68,8 @@ struct PositionKey {
 
     PositionKey() = default;
     explicit PositionKey(const Position& position);
+    // For callers that already know whether an en passant capture is legal.
+    PositionKey(const Position& position, bool enPassantCapturable);
 
     // Field by field: the struct has padding, so never compare raw memory.
     friend bool operator==(const PositionKey&, const PositionKey&) = default;

@@ -12,8 +12,8 @@
 namespace chess::rules {
 
 struct SearchLimits {
-    int depth = 1;           // clamped to 1..64
-    int timeMs = 0;          // 0 or less: no time limit
+    int depth = 1;   // clamped to 1..64
+    int timeMs = 0;  // 0 or less: no time limit
     const std::atomic<bool>* stop = nullptr;
 };
 
@@ -32,7 +32,6 @@ using SearchProgress = std::function<void(const SearchResult&)>;
 
 // Iterative-deepening alpha-beta over the game's current position; the game is only read.
 SearchResult search(const Game& game, const SearchLimits& limits, const SearchProgress& progress = {});
-SearchResult searchPosition(const Position& position, const SearchLimits& limits,
-                            const SearchProgress& progress = {});
+SearchResult searchPosition(const Position& position, const SearchLimits& limits, const SearchProgress& progress = {});
 
 }  // namespace chess::rules

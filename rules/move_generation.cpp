@@ -1,0 +1,295 @@
+#include "rules/move_generation.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "rules/attack_tables.h"
+#include "rules/board_bits.h"
+
+namespace chess::rules {
+namespace {
+
+constexpr PieceType kPromotionOrder[4] = {PieceType::Queen, PieceType::Rook, PieceType::Bishop, PieceType::Knight};
+
+// Appends through a local cursor and sets the count once at the end: stores of byte-sized
+// move fields may alias the list's count, which would otherwise be reloaded after each one.
+class MoveSink {
+public:
+    explicit MoveSink(MoveList& list) : list_(list), cursor_(list.moves.data() + list.count) {}
+    ~MoveSink() { list_.count = int(cursor_ - list_.moves.data()); }
+    MoveSink(const MoveSink&) = delete;
+    MoveSink& operator=(const MoveSink&) = delete;
+
+    void push(Move m) { *cursor_++ = m; }
+    void add(int from, int to, MoveKind kind = MoveKind::Normal) {
+        push({std::int8_t(from), std::int8_t(to), kind, PieceType::None});
+    }
+    void promotions(int from, int to) {
+        for (PieceType p : kPromotionOrder) push({std::int8_t(from), std::int8_t(to), MoveKind::Promotion, p});
+    }
+
+private:
+    MoveList& list_;
+    Move* cursor_;
+};
+
+// Pseudo-legal moves in generation order; `attacked(square, colour)` answers the castling tests.
+template <typename AttackTest>
+void generatePseudo(const Position& position, const BoardBits& bits, MoveList& list, AttackTest attacked) {
+    const auto& board = position.board;
+    const int enPassant = position.enPassant;
+    const std::uint8_t castling = position.castling;
+    const Color us = position.side, them = opposite(position.side);
+    const int forward = us == Color::White ? 8 : -8;
+    const int promotionRank = us == Color::White ? 7 : 0;
+    const int startRank = us == Color::White ? 1 : 6;
+    const std::uint64_t occupied = bits.occupied, enemies = bits.colour(them);
+    MoveSink out(list);
+
+    // Every square up to the first piece, then that piece when it is an enemy.
+    auto slide = [&](int from, int firstDir, int lastDir) {
+        for (int d = firstDir; d <= lastDir; ++d) {
+            const auto& ray = kRays[from][d];
+            const int blocker = bits::firstOnRay(from, d, occupied);
+            int free = kRayLength[from][d];
+            if (blocker >= 0) {
+                const int df = std::abs(fileOf(blocker) - fileOf(from)), dr = std::abs(rankOf(blocker) - rankOf(from));
+                free = std::max(df, dr) - 1;
+            }
+            for (int i = 0; i < free; ++i) out.add(from, ray[i]);
+            if (blocker >= 0 && (enemies & bits::bit(blocker))) out.add(from, blocker);
+        }
+    };
+    auto leap = [&](int from, const auto& targets, const auto& counts) {
+        const std::uint64_t open = ~bits.colour(us);
+        for (int i = 0; i < counts[from]; ++i)
+            if (open & bits::bit(targets[from][i])) out.add(from, targets[from][i]);
+    };
+
+    std::uint64_t own = bits.colour(us);
+    while (own) {
+        const int from = std::countr_zero(own);
+        own &= own - 1;
+        switch (board[from].type) {
+            case PieceType::Pawn: {
+                const int ahead = from + forward;
+                const int aheadRank = rankOf(ahead);
+                if (board[ahead].empty()) {
+                    if (aheadRank == promotionRank)
+                        out.promotions(from, ahead);
+                    else
+                        out.add(from, ahead);
+                    if (rankOf(from) == startRank && board[ahead + forward].empty())
+                        out.add(from, ahead + forward, MoveKind::DoublePush);
+                }
+                const int file = fileOf(from);
+                for (int df : {-1, 1}) {
+                    if (file + df < 0 || file + df > 7) continue;
+                    const int to = ahead + df;
+                    const Piece target = board[to];
+                    if (!target.empty() && target.color == them) {
+                        if (aheadRank == 0 || aheadRank == 7)
+                            out.promotions(from, to);
+                        else
+                            out.add(from, to);
+                    } else if (to == enPassant) {
+                        out.add(from, to, MoveKind::EnPassant);
+                    }
+                }
+                break;
+            }
+            case PieceType::Knight: leap(from, kKnightTargets, kKnightCount); break;
+            case PieceType::Bishop: slide(from, 4, 7); break;
+            case PieceType::Rook: slide(from, 0, 3); break;
+            case PieceType::Queen: slide(from, 0, 7); break;
+            case PieceType::King: {
+                leap(from, kKingTargets, kKingCount);
+                const int home = us == Color::White ? 4 : 60;
+                const std::uint8_t kingside = us == Color::White ? kWhiteKingside : kBlackKingside;
+                const std::uint8_t queenside = us == Color::White ? kWhiteQueenside : kBlackQueenside;
+                if (from != home || !(castling & (kingside | queenside)) || attacked(home, them)) break;
+                const Piece rook{PieceType::Rook, us};
+                if ((castling & kingside) && board[home + 3] == rook && board[home + 1].empty() &&
+                    board[home + 2].empty() && !attacked(home + 1, them))
+                    out.add(from, home + 2, MoveKind::CastleKingside);
+                if ((castling & queenside) && board[home - 4] == rook && board[home - 3].empty() &&
+                    board[home - 2].empty() && board[home - 1].empty() && !attacked(home - 1, them))
+                    out.add(from, home - 2, MoveKind::CastleQueenside);
+                break;
+            }
+            case PieceType::None: break;
+        }
+    }
+}
+
+}  // namespace
+
+void Position::generatePseudoLegal(MoveList& list) const {
+    generatePseudo(*this, BoardBits(*this), list, [this](int square, Color by) { return isAttacked(square, by); });
+}
+
+void Position::generateLegal(MoveList& list) { NodeMoves(*this).appendLegal(list); }
+
+bool appendLegalMoves(Position& position, MoveList& list) {
+    NodeMoves node(position);
+    node.appendLegal(list);
+    return node.inCheck();
+}
+
+NodeMoves::NodeMoves(Position& position)
+    : position_(position),
+      bits_(position),
+      us_(position.side),
+      them_(opposite(position.side)),
+      king_(position.kings[int(position.side)]),
+      check_(bits_.attacked(king_, them_, bits_.occupied)) {
+    if (check_) return;
+    // A piece of ours alone between our king and an enemy slider on its line is pinned.
+    const std::uint64_t occupied = bits_.occupied;
+    auto findPins = [&](std::uint64_t sliders, int lineKind) {
+        while (sliders) {
+            const int s = std::countr_zero(sliders);
+            sliders &= sliders - 1;
+            if (bits::kLines.kind[king_][s] != lineKind) continue;
+            const std::uint64_t between = bits::kLines.between[king_][s] & occupied;
+            if (bits::single(between) && (between & bits_.colour(us_))) pinned_ |= between;
+        }
+    };
+    findPins(bits_.rookLike(them_), 1);
+    findPins(bits_.bishopLike(them_), 2);
+}
+
+// Keeps exactly the moves after which the mover's king is not attacked. King steps are
+// answered on bitboards with the king lifted off its square; when not in check, moves of
+// unpinned pieces other than en passant cannot expose the king; the rest (castling, en
+// passant, pinned pieces, replies to check) are made and tested.
+void NodeMoves::filter(const MoveList& pseudo, MoveList& list) {
+    const std::uint64_t withoutKing = bits_.occupied & ~bits::bit(king_);
+    MoveSink out(list);
+    for (Move m : pseudo) {
+        if (m.from == king_ && m.kind == MoveKind::Normal) {
+            if (!bits_.attacked(m.to, them_, withoutKing)) out.push(m);
+            continue;
+        }
+        const bool needsTest =
+            check_ || m.kind == MoveKind::EnPassant || m.from == king_ || (pinned_ & bits::bit(m.from));
+        if (!needsTest) {
+            out.push(m);
+            continue;
+        }
+        const Undo undo = position_.makeMove(m);
+        if (!position_.isAttacked(position_.kings[int(us_)], them_)) out.push(m);
+        position_.unmakeMove(m, undo);
+    }
+}
+
+void NodeMoves::appendLegal(MoveList& list) {
+    MoveList pseudo{MoveList::Scratch{}};
+    generatePseudo(position_, bits_, pseudo,
+                   [this](int square, Color by) { return bits_.attacked(square, by, bits_.occupied); });
+    filter(pseudo, list);
+}
+
+// Captures, en passant and promotions in generation order, found on bitboards: a slider
+// captures only the first piece along each of its rays.
+void NodeMoves::appendLegalTactical(MoveList& list) {
+    MoveList pseudo{MoveList::Scratch{}};
+    const auto& board = position_.board;
+    const std::uint64_t occupied = bits_.occupied, enemies = bits_.colour(them_);
+    const int forward = us_ == Color::White ? 8 : -8;
+    const int promotionRank = us_ == Color::White ? 7 : 0;
+    {
+        MoveSink out(pseudo);
+
+        auto captures = [&](int from, std::uint64_t targets, const auto& table, const auto& counts) {
+            if (!(targets & enemies)) return;
+            for (int i = 0; i < counts[from]; ++i)
+                if (enemies & bits::bit(table[from][i])) out.add(from, table[from][i]);
+        };
+        auto slide = [&](int from, int firstDir, int lastDir) {
+            for (int d = firstDir; d <= lastDir; ++d) {
+                const int blocker = bits::firstOnRay(from, d, occupied);
+                if (blocker >= 0 && (enemies & bits::bit(blocker))) out.add(from, blocker);
+            }
+        };
+
+        std::uint64_t own = bits_.colour(us_);
+        while (own) {
+            const int from = std::countr_zero(own);
+            own &= own - 1;
+            switch (board[from].type) {
+                case PieceType::Pawn: {
+                    const int ahead = from + forward;
+                    const bool promotes = rankOf(ahead) == promotionRank;
+                    if (promotes && board[ahead].empty()) out.promotions(from, ahead);
+                    const int file = fileOf(from);
+                    for (int df : {-1, 1}) {
+                        if (file + df < 0 || file + df > 7) continue;
+                        const int to = ahead + df;
+                        if (enemies & bits::bit(to)) {
+                            if (promotes)
+                                out.promotions(from, to);
+                            else
+                                out.add(from, to);
+                        } else if (to == position_.enPassant) {
+                            out.add(from, to, MoveKind::EnPassant);
+                        }
+                    }
+                    break;
+                }
+                case PieceType::Knight: captures(from, bits::kKnightMask[from], kKnightTargets, kKnightCount); break;
+                case PieceType::Bishop: slide(from, 4, 7); break;
+                case PieceType::Rook: slide(from, 0, 3); break;
+                case PieceType::Queen: slide(from, 0, 7); break;
+                case PieceType::King: captures(from, bits::kKingMask[from], kKingTargets, kKingCount); break;
+                case PieceType::None: break;
+            }
+        }
+    }
+    filter(pseudo, list);
+}
+
+// Not in check, a legal move exists when any unpinned piece other than the king has a
+// free square to step to, or the king has an unattacked one; only positions where neither
+// holds are settled by generating every move.
+bool NodeMoves::hasQuietMove() {
+    const auto& board = position_.board;
+    const std::uint64_t empty = ~bits_.occupied;
+    const int forward = us_ == Color::White ? 8 : -8;
+    std::uint64_t movers = bits_.colour(us_) & ~pinned_ & ~bits::bit(king_);
+    while (movers) {
+        const int from = std::countr_zero(movers);
+        movers &= movers - 1;
+        switch (board[from].type) {
+            case PieceType::Pawn:
+                if (empty & bits::bit(from + forward)) return true;
+                break;
+            case PieceType::Knight:
+                if (empty & bits::kKnightMask[from]) return true;
+                break;
+            case PieceType::Bishop:
+                if (empty & bits::kKingMask[from] & bits::kDiagonalNeighbours[from]) return true;
+                break;
+            case PieceType::Rook:
+                if (empty & bits::kKingMask[from] & ~bits::kDiagonalNeighbours[from]) return true;
+                break;
+            case PieceType::Queen:
+                if (empty & bits::kKingMask[from]) return true;
+                break;
+            default: break;
+        }
+    }
+    std::uint64_t steps = empty & bits::kKingMask[king_];
+    const std::uint64_t withoutKing = bits_.occupied & ~bits::bit(king_);
+    while (steps) {
+        const int to = std::countr_zero(steps);
+        steps &= steps - 1;
+        if (!bits_.attacked(to, them_, withoutKing)) return true;
+    }
+    if (!pinned_) return false;
+    MoveList all{MoveList::Scratch{}};
+    appendLegal(all);
+    return all.count > 0;
+}
+
+}  // namespace chess::rules
