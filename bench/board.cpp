@@ -60,7 +60,8 @@ int runBoard(int argc, char** argv) {
         const Clock::time_point first = Clock::now();
         opponent.poll(board);
         startPoll = microsecondsSince(first);
-        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        const auto end =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         while (Clock::now() < end) {
             const Clock::time_point start = Clock::now();
             if (opponent.poll(board)) {
@@ -97,12 +98,13 @@ int runBoard(int argc, char** argv) {
     const std::vector<double> tiny = timeStartView(100, 80);
     const std::vector<double> desktop = timeStartView(1280, 960);
 
-    std::printf("board polls %zu poll-median-us %.2f poll-max-us %.2f first-poll-us %.1f stop-median-ms %.3f "
-                "stop-max-ms %.3f start-view-100x80-median-us %.0f start-view-100x80-max-us %.0f "
-                "start-view-1280x960-median-us %.1f\n",
-                polls.size(), median(polls), *std::max_element(polls.begin(), polls.end()), startPoll, median(stops),
-                *std::max_element(stops.begin(), stops.end()), median(tiny), *std::max_element(tiny.begin(), tiny.end()),
-                median(desktop));
+    std::printf(
+        "board polls %zu poll-median-us %.2f poll-max-us %.2f first-poll-us %.1f stop-median-ms %.3f "
+        "stop-max-ms %.3f start-view-100x80-median-us %.0f start-view-100x80-max-us %.0f "
+        "start-view-1280x960-median-us %.1f\n",
+        polls.size(), median(polls), *std::max_element(polls.begin(), polls.end()), startPoll, median(stops),
+        *std::max_element(stops.begin(), stops.end()), median(tiny), *std::max_element(tiny.begin(), tiny.end()),
+        median(desktop));
     return 0;
 }
 

@@ -20,9 +20,7 @@ Vec3 orbitDirection(float yaw, float pitch) {
 
 }  // namespace
 
-Camera defaultCamera() {
-    return Camera{{0.24f, 0.52f, 0.66f}, {0, -0.04f, 0}, 40, 0.05f, 5};
-}
+Camera defaultCamera() { return Camera{{0.24f, 0.52f, 0.66f}, {0, -0.04f, 0}, 40, 0.05f, 5}; }
 
 Mat4 lookAt(const Camera& camera) {
     const Vec3 f = normalize(camera.target - camera.eye);
@@ -168,8 +166,7 @@ StartView startView(int width, int height, float pointerScale) {
         const float px = smallestSquarePixels({start.yaw, pitch, distance}, width, height);
         const bool steepest = g >= kMaxStartPitch;
         if (need <= px || steepest)
-            return {start.yaw,  pitch, distance, fit, std::max(1.3f * fit, 1.2f), px / scale,
-                    steepest && px < need};
+            return {start.yaw, pitch, distance, fit, std::max(1.3f * fit, 1.2f), px / scale, steepest && px < need};
     }
 }
 

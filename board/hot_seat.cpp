@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <utility>
 
 #include "rules/evaluation.h"
@@ -24,8 +25,10 @@ std::string_view resultWord(GameResult result) {
 
 std::string scoreText(int score) {
     char text[32];
-    if (rules::isMateScore(score)) std::snprintf(text, sizeof text, "mate %d", rules::mateInMoves(score));
-    else std::snprintf(text, sizeof text, "cp %d", score);
+    if (rules::isMateScore(score))
+        std::snprintf(text, sizeof text, "mate %d", rules::mateInMoves(score));
+    else
+        std::snprintf(text, sizeof text, "cp %d", score);
     return text;
 }
 
@@ -215,15 +218,19 @@ void HotSeat::command(Key key) {
     const bool choosing = state == HotSeatState::PromotionChoice;
     switch (key) {
         case Key::Esc:
-            if (choosing) cancelPromotion();
-            else if (state == HotSeatState::PieceSelected) deselect();
+            if (choosing)
+                cancelPromotion();
+            else if (state == HotSeatState::PieceSelected)
+                deselect();
             break;
         case Key::Q:
             if (choosing) choosePromotion(PieceType::Queen);
             break;
         case Key::R:
-            if (choosing) choosePromotion(PieceType::Rook);
-            else resetView();
+            if (choosing)
+                choosePromotion(PieceType::Rook);
+            else
+                resetView();
             break;
         case Key::B:
             if (choosing) choosePromotion(PieceType::Bishop);
@@ -294,8 +301,10 @@ bool HotSeat::applyScriptedMove(Move move) {
     clickSquare(move.to);
     if (state == HotSeatState::PromotionChoice) {
         // A promotion that names no piece is not a legal move: the choice is withdrawn.
-        if (std::ranges::find(kChoicePieces, move.promotion) != kChoicePieces.end()) choosePromotion(move.promotion);
-        else cancelPromotion();
+        if (std::ranges::find(kChoicePieces, move.promotion) != kChoicePieces.end())
+            choosePromotion(move.promotion);
+        else
+            cancelPromotion();
     }
     if (state == HotSeatState::PieceSelected) deselect();
     return game.moves.size() > played;
@@ -318,8 +327,8 @@ void HotSeat::applySearchResult(const rules::SearchResult& result) {
     if (animation.active) return refuse("animating");
     if (!opponentToMove() || !result.hasMove) return refuse("not-opponent-turn");
     trace({"engine ", rules::moveText(result.best), " score ", scoreText(result.score), " depth ",
-           std::to_string(result.depth), " nodes ", std::to_string(result.nodes), " ", millisecondsText(result.elapsedMs),
-           result.stoppedByTime ? " stopped-by-time" : ""});
+           std::to_string(result.depth), " nodes ", std::to_string(result.nodes), " ",
+           millisecondsText(result.elapsedMs), result.stoppedByTime ? " stopped-by-time" : ""});
     applyScriptedMove(result.best);
 }
 

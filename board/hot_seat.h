@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,8 +61,8 @@ public:
     void command(Key key);
     void undo();
     void loadGame(rules::Game newGame);
-    bool endGame(GameEnd end);                // false when the game is already over
-    bool applyRemoteMove(rules::Move move);   // true when the move was played
+    bool endGame(GameEnd end);               // false when the game is already over
+    bool applyRemoteMove(rules::Move move);  // true when the move was played
     void applySearchResult(const rules::SearchResult& result);
     bool opponentToMove() const;
     int pickSquare(int x, int y) const;

@@ -39,7 +39,8 @@ std::optional<rules::SearchResult> Opponent::poll(const HotSeat& board) {
         searchedKey = positionKey(board);
         rules::SearchLimits taskLimits = limits;
         taskLimits.stop = &stopFlag;
-        task = std::async(std::launch::async, [game = board.game, taskLimits] { return rules::search(game, taskLimits); });
+        task =
+            std::async(std::launch::async, [game = board.game, taskLimits] { return rules::search(game, taskLimits); });
     }
     return std::nullopt;
 }

@@ -32,8 +32,10 @@ std::vector<PieceInstance> animatedPieces(const HotSeat& board) {
         const rules::Piece piece = before.board[square];
         if (piece.empty()) continue;
         Vec3 offset;
-        if (square == move.from) offset = slide(move.from, move.to, t);
-        else if (square == rookFrom) offset = slide(rookFrom, rookTo, t);
+        if (square == move.from)
+            offset = slide(move.from, move.to, t);
+        else if (square == rookFrom)
+            offset = slide(rookFrom, rookTo, t);
         pieces.push_back(instance(square, piece, offset));
     }
     return pieces;
@@ -54,7 +56,8 @@ std::vector<PieceInstance> pieceInstances(const HotSeat& board) {
 
     std::vector<PieceInstance> pieces;
     for (int square = 0; square < 64; ++square)
-        if (!position.board[square].empty() && !hidden(square)) pieces.push_back(instance(square, position.board[square]));
+        if (!position.board[square].empty() && !hidden(square))
+            pieces.push_back(instance(square, position.board[square]));
     if (choosing) {
         for (int k = 0; k < 4; ++k) pieces.push_back(instance(choices[k], {kChoicePieces[k], position.side}));
     }

@@ -70,8 +70,7 @@ inline void act(HotSeat& board, std::string_view script) {
 
 // The trace lines written from line `from` on.
 inline std::vector<std::string> linesSince(const HotSeat& board, std::size_t from) {
-    return {board.traceLines.begin() + std::ptrdiff_t(std::min(from, board.traceLines.size())),
-            board.traceLines.end()};
+    return {board.traceLines.begin() + std::ptrdiff_t(std::min(from, board.traceLines.size())), board.traceLines.end()};
 }
 
 }  // namespace chess::testing

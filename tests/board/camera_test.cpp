@@ -1,9 +1,9 @@
+#include "board/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "board/camera.h"
 
 namespace chess {
 namespace {
@@ -129,10 +129,10 @@ TEST(BoardGeometry, StartViewForPhoneDesktopAndTinySizes) {
     EXPECT_FALSE(desktop.tooSmall);
 
     const StartView phone = startView(390, 844, 1);
-    EXPECT_NEAR(smallestSquarePixels({standard.yaw, standard.pitch, fitDistance(standard.yaw, standard.pitch,
-                                                                                 390.0f / 844.0f)},
-                                     390, 844),
-                21, 0.5f);
+    EXPECT_NEAR(
+        smallestSquarePixels({standard.yaw, standard.pitch, fitDistance(standard.yaw, standard.pitch, 390.0f / 844.0f)},
+                             390, 844),
+        21, 0.5f);
     EXPECT_NEAR(phone.pitch, 40.57f, 0.01f);
     EXPECT_EQ(phone.distance, phone.fitDistance);
     EXPECT_GE(phone.smallestSquarePoints, 22);

@@ -22,7 +22,9 @@ const PieceInstance* pieceOn(const std::vector<PieceInstance>& pieces, std::stri
     return nullptr;
 }
 
-float slideX(std::string_view from, std::string_view to) { return centreOfSquare(sq(to)).x - centreOfSquare(sq(from)).x; }
+float slideX(std::string_view from, std::string_view to) {
+    return centreOfSquare(sq(to)).x - centreOfSquare(sq(from)).x;
+}
 
 struct Animated : ::testing::Test {
     testing::ScriptedPick pick;
@@ -58,12 +60,13 @@ TEST_F(Animated, ProgressIsSmoothstep) {
     for (const Case& c : {Case{0, 0}, {0.075f, 5.0f / 32}, {0.15f, 0.5f}, {0.225f, 27.0f / 32}}) {
         board->animation.elapsed = c.elapsed;
         EXPECT_NEAR(board->animationProgress(), c.progress, 1e-6f);
-        const PieceInstance* pawn = pieceOn(pieceInstances(*board), "e2");
+        const auto pieces = pieceInstances(*board);
+        const PieceInstance* pawn = pieceOn(pieces, "e2");
         ASSERT_TRUE(pawn);
         EXPECT_NEAR(pawn->offset.z, dz * c.progress, 1e-6f);
         EXPECT_EQ(pawn->offset.x, 0);
         EXPECT_EQ(pawn->offset.y, 0);
-        EXPECT_FALSE(pieceOn(pieceInstances(*board), "e4"));
+        EXPECT_FALSE(pieceOn(pieces, "e4"));
     }
 }
 
@@ -155,8 +158,14 @@ Overlay ring(int at) {
     return {OverlayKind::Ring, {c.x, 0.001f, c.z}, 0.028f, 0.022f, 0x6FA8DC, 0.7f, 0, 0};
 }
 Overlay marker(Color side) {
-    return {OverlayKind::Disc, {0, 0.005f, side == Color::White ? 0.25f : -0.25f}, 0.008f, 0,
-            side == Color::White ? 0xD8BA8Cu : 0x3B2B22u, 1, 0, 0};
+    return {OverlayKind::Disc,
+            {0, 0.005f, side == Color::White ? 0.25f : -0.25f},
+            0.008f,
+            0,
+            side == Color::White ? 0xD8BA8Cu : 0x3B2B22u,
+            1,
+            0,
+            0};
 }
 using Items = std::vector<Overlay>;
 
@@ -165,12 +174,12 @@ TEST(Overlays, SelectionTargetsAndTurn) {
     HotSeat board(&pick, 100, 100);
     EXPECT_EQ(buildOverlays(board), Items{marker(Color::White)});
     act(board, "e2");
-    EXPECT_EQ(buildOverlays(board), (Items{square(sq("e2"), 0xF2C14E, 0.45f), disc(sq("e3")), disc(sq("e4")),
-                                           marker(Color::White)}));
+    EXPECT_EQ(buildOverlays(board),
+              (Items{square(sq("e2"), 0xF2C14E, 0.45f), disc(sq("e3")), disc(sq("e4")), marker(Color::White)}));
     HotSeat capture(&pick, gameOf("e2e4 d7d5"), 100, 100);
     act(capture, "e4");
-    EXPECT_EQ(buildOverlays(capture), (Items{square(sq("e4"), 0xF2C14E, 0.45f), ring(sq("d5")), disc(sq("e5")),
-                                             marker(Color::White)}));
+    EXPECT_EQ(buildOverlays(capture),
+              (Items{square(sq("e4"), 0xF2C14E, 0.45f), ring(sq("d5")), disc(sq("e5")), marker(Color::White)}));
 }
 
 TEST(Overlays, CheckMarkBeforeTheMarker) {

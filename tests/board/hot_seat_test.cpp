@@ -1,8 +1,9 @@
+#include "board/hot_seat.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "board/hot_seat.h"
 #include "board_support.h"
 
 namespace chess {
@@ -48,7 +49,11 @@ const ClickCase kClickCases[] = {
      "e7 e3 off",
      {"ignore opponent-piece e7", "ignore empty-square e3", "ignore no-square"},
      HotSeatState::Idle},
-    {"SelectionMoves", rules::kStartFen, "e2 d2", {"select e2 2 moves", "select d2 2 moves"}, HotSeatState::PieceSelected},
+    {"SelectionMoves",
+     rules::kStartFen,
+     "e2 d2",
+     {"select e2 2 moves", "select d2 2 moves"},
+     HotSeatState::PieceSelected},
     {"Deselect", rules::kStartFen, "e2 e2", {"select e2 2 moves", "deselect e2"}, HotSeatState::Idle},
     {"DeselectByEsc", rules::kStartFen, "e2 key:Esc", {"select e2 2 moves", "deselect e2"}, HotSeatState::Idle},
     {"IllegalTargetKeepsSelection",
@@ -141,7 +146,11 @@ const ClickCase kClickCases[] = {
       "move d8h4 black wins by checkmate turn white", "game-over black wins by checkmate", "undo d8h4 turn black",
       "ignore opponent-piece d1"},
      HotSeatState::Idle},
-    {"ViewKeysWriteNothing", rules::kStartFen, "key:F key:R key:Q key:B key:N key:Esc key:CtrlQ", {}, HotSeatState::Idle},
+    {"ViewKeysWriteNothing",
+     rules::kStartFen,
+     "key:F key:R key:Q key:B key:N key:Esc key:CtrlQ",
+     {},
+     HotSeatState::Idle},
 };
 
 INSTANTIATE_TEST_SUITE_P(HotSeat, Clicks, ::testing::ValuesIn(kClickCases),
@@ -350,7 +359,8 @@ TEST(HotSeat, EngineLines) {
         {29999, 1, 40, 1.26, false, "engine e7e5 score mate 1 depth 1 nodes 40 1.3ms"},
         {-29998, 2, 900, 12.0, false, "engine e7e5 score mate -1 depth 2 nodes 900 12.0ms"},
         {29871, 9, 5, 1.0, false, "engine e7e5 score cp 29871 depth 9 nodes 5 1.0ms"},
-        {12, 7, 4000000000ull, 1000.3, true, "engine e7e5 score cp 12 depth 7 nodes 4000000000 1000.3ms stopped-by-time"},
+        {12, 7, 4000000000ull, 1000.3, true,
+         "engine e7e5 score cp 12 depth 7 nodes 4000000000 1000.3ms stopped-by-time"},
         {0, 0, 64, 3.0, false, "engine e7e5 score cp 0 depth 0 nodes 64 3.0ms"},
     };
     for (const Case& c : cases) {
@@ -401,8 +411,9 @@ TEST(HotSeat, EchoWritesEveryLineWithPrefix) {
     std::ostringstream out;
     board.echo = &out;
     act(board, "e2 e4 e4");
-    EXPECT_EQ(out.str(), "hot-seat: select e2 2 moves\nhot-seat: move e2e4 ongoing turn black\n"
-                         "hot-seat: ignore opponent-piece e4\n");
+    EXPECT_EQ(out.str(),
+              "hot-seat: select e2 2 moves\nhot-seat: move e2e4 ongoing turn black\n"
+              "hot-seat: ignore opponent-piece e4\n");
     EXPECT_EQ(board.traceLines.size(), 3u);
 }
 

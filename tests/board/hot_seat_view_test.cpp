@@ -102,8 +102,14 @@ TEST_F(BoardView, ZoomClamps) {
 TEST_F(BoardView, PointerMetricsRefuseUnusableValues) {
     EXPECT_TRUE(board.setPointerMetrics(8, 2));
     constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    for (auto [threshold, scale] : {std::pair{nan, 1.0f}, {1.0f, nan}, {inf, 1.0f}, {1.0f, inf}, {0.0f, 1.0f},
-                                    {1.0f, 0.0f}, {-1.0f, 1.0f}, {1.0f, -3.0f}})
+    for (auto [threshold, scale] : {std::pair{nan, 1.0f},
+                                    {1.0f, nan},
+                                    {inf, 1.0f},
+                                    {1.0f, inf},
+                                    {0.0f, 1.0f},
+                                    {1.0f, 0.0f},
+                                    {-1.0f, 1.0f},
+                                    {1.0f, -3.0f}})
         EXPECT_FALSE(board.setPointerMetrics(threshold, scale)) << threshold << " " << scale;
     EXPECT_EQ(board.dragThreshold, 8);
     EXPECT_EQ(board.pointerScale, 2);

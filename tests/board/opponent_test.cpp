@@ -1,10 +1,11 @@
+#include "board/opponent.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "board/hot_seat.h"
-#include "board/opponent.h"
 #include "board_support.h"
 
 namespace chess {
