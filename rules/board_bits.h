@@ -113,18 +113,21 @@ struct BoardBits {
         return pieces[int(c)][int(PieceType::Bishop)] | pieces[int(c)][int(PieceType::Queen)];
     }
 
-    // Whether `by` attacks the square when the board's occupancy is `occ`.
-    bool attacked(int square, Color by, std::uint64_t occ) const {
+    // Whether `by` attacks the square when the board's occupancy is `occ` and the pieces
+    // on `gone` (captured by the move under test) no longer count.
+    bool attacked(int square, Color by, std::uint64_t occ, std::uint64_t gone = 0) const {
+        const std::uint64_t live = ~gone;
         const int file = fileOf(square), rank = rankOf(square);
         const int pawnRank = by == Color::White ? rank - 1 : rank + 1;
         if (pawnRank >= 0 && pawnRank < 8) {
-            const std::uint64_t pawns = pieces[int(by)][int(PieceType::Pawn)];
+            const std::uint64_t pawns = pieces[int(by)][int(PieceType::Pawn)] & live;
             if (file > 0 && (pawns & bits::bit(makeSquare(file - 1, pawnRank)))) return true;
             if (file < 7 && (pawns & bits::bit(makeSquare(file + 1, pawnRank)))) return true;
         }
-        if (pieces[int(by)][int(PieceType::Knight)] & bits::kKnightMask[square]) return true;
+        if (pieces[int(by)][int(PieceType::Knight)] & live & bits::kKnightMask[square]) return true;
         if (pieces[int(by)][int(PieceType::King)] & bits::kKingMask[square]) return true;
-        return slidesTo(square, rookLike(by) & occ, 1, occ) || slidesTo(square, bishopLike(by) & occ, 2, occ);
+        return slidesTo(square, rookLike(by) & occ & live, 1, occ) ||
+               slidesTo(square, bishopLike(by) & occ & live, 2, occ);
     }
 
     // Whether any of `sliders` reaches the square along its kind of line through `occ`.

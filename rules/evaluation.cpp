@@ -106,17 +106,14 @@ int evaluate(const Position& position, const BoardBits& bits) {
     for (int c = 0; c < 2; ++c) {
         for (int t = int(PieceType::Pawn); t <= int(PieceType::Queen); ++t) {
             const int* table = kTables[t];
-            std::uint64_t set = bits.pieces[c][t];
-            const int count = std::popcount(set);
+            // White reads the table with its ranks flipped (index 0 is a8).
+            const int flip = c == int(Color::White) ? 56 : 0;
+            int count = 0;
+            for (std::uint64_t set = bits.pieces[c][t]; set; set &= set - 1, ++count)
+                score[c] += table[std::countr_zero(set) ^ flip];
             others[c] += count;
             score[c] += count * kPieceValue[t];
             if (t != int(PieceType::Pawn)) nonPawn[c] += count * kPieceValue[t];
-            // White reads the table with its ranks flipped (index 0 is a8).
-            const int flip = c == int(Color::White) ? 56 : 0;
-            while (set) {
-                score[c] += table[std::countr_zero(set) ^ flip];
-                set &= set - 1;
-            }
         }
     }
     const bool endGame = nonPawn[0] <= 1230 && nonPawn[1] <= 1230;

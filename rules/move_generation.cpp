@@ -159,27 +159,38 @@ NodeMoves::NodeMoves(Position& position)
     findPins(bits_.bishopLike(them_), 2);
 }
 
-// Keeps exactly the moves after which the mover's king is not attacked. King steps are
-// answered on bitboards with the king lifted off its square; when not in check, moves of
-// unpinned pieces other than en passant cannot expose the king; the rest (castling, en
-// passant, pinned pieces, replies to check) are made and tested.
+// Keeps exactly the moves after which the mover's king is not attacked, answered on the
+// node's bitboards with the move applied to the occupancy: a king step with the king lifted
+// off its square, any other move with its captured piece gone. When not in check, moves of
+// unpinned pieces other than en passant cannot expose the king and need no test; castling
+// is made and tested on the board.
 void NodeMoves::filter(const MoveList& pseudo, MoveList& list) {
-    const std::uint64_t withoutKing = bits_.occupied & ~bits::bit(king_);
+    const std::uint64_t occupied = bits_.occupied;
+    const std::uint64_t withoutKing = occupied & ~bits::bit(king_);
     MoveSink out(list);
     for (Move m : pseudo) {
-        if (m.from == king_ && m.kind == MoveKind::Normal) {
-            if (!bits_.attacked(m.to, them_, withoutKing)) out.push(m);
+        if (m.from == king_) {
+            if (m.kind == MoveKind::Normal) {
+                if (!bits_.attacked(m.to, them_, withoutKing)) out.push(m);
+                continue;
+            }
+            const Undo undo = position_.makeMove(m);
+            if (!position_.isAttacked(position_.kings[int(us_)], them_)) out.push(m);
+            position_.unmakeMove(m, undo);
             continue;
         }
-        const bool needsTest =
-            check_ || m.kind == MoveKind::EnPassant || m.from == king_ || (pinned_ & bits::bit(m.from));
-        if (!needsTest) {
+        if (!check_ && m.kind != MoveKind::EnPassant && !(pinned_ & bits::bit(m.from))) {
             out.push(m);
             continue;
         }
-        const Undo undo = position_.makeMove(m);
-        if (!position_.isAttacked(position_.kings[int(us_)], them_)) out.push(m);
-        position_.unmakeMove(m, undo);
+        std::uint64_t gone = bits::bit(m.to);
+        std::uint64_t after = (occupied & ~bits::bit(m.from)) | gone;
+        if (m.kind == MoveKind::EnPassant) {
+            const int victim = us_ == Color::White ? m.to - 8 : m.to + 8;
+            gone |= bits::bit(victim);
+            after &= ~bits::bit(victim);
+        }
+        if (!bits_.attacked(king_, them_, after, gone)) out.push(m);
     }
 }
 

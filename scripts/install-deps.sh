@@ -10,8 +10,9 @@ packages=(
   fonts-dejavu-core
   xvfb xauth xdotool
   stockfish
-  nodejs npm
 )
+# Node.js may come from another source than Debian's packages; only its absence matters.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,3 +26,15 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# npm tools of the generators in tools/, each into its own git-ignored node_modules/,
+# installed again when its lock file changes.
+root=$(cd "$(dirname "$0")/.." && pwd)
+for lock in "$root"/tools/*/package-lock.json; do
+  [[ -e "$lock" ]] || continue
+  dir=$(dirname "$lock")
+  if [[ ! -e "$dir/node_modules/.package-lock.json" || "$lock" -nt "$dir/node_modules/.package-lock.json" ]]; then
+    echo "install-deps: npm ci in ${dir#"$root"/}"
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+done

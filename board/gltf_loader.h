@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "board/asset_source.h"
+#include "board/model.h"
+
+namespace chess {
+
+// Reads a glTF 2.0 model (.glb, or .gltf with its buffers embedded as data URIs) into world
+// space. `path` only names the file in messages. Every failure is a std::runtime_error:
+//   P + " is a git-lfs pointer: run git lfs pull"
+//   STEP + " failed for " + P + " (cgltf result " + N + ")", where STEP is cgltf_parse,
+//     cgltf_load_buffers or cgltf_validate and N the matching cgltf_result number
+//   "a primitive in " + P + " has no normals"
+//   "no triangle mesh in " + P
+ModelData loadGltf(const char* data, std::size_t size, const std::string& path);
+
+// loadGltf of the asset `name`, with messages naming source.pathOf(name).
+ModelData loadModel(AssetSource& source, const std::string& name);
+
+}  // namespace chess
