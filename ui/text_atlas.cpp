@@ -90,7 +90,7 @@ TextAtlas parseTextAtlas(std::size_t size, const char* data) {
     return atlas;
 }
 
-std::unique_ptr<AssetBytes> readAtlasFile(const AssetSource& source, const std::string& name) {
+std::unique_ptr<AssetBytes> readAtlasFile(AssetSource& source, const std::string& name) {
     try {
         return source.read(name);
     } catch (const std::runtime_error&) {
@@ -98,7 +98,7 @@ std::unique_ptr<AssetBytes> readAtlasFile(const AssetSource& source, const std::
     }
 }
 
-TextAtlas TextAtlas::load(const AssetSource& source) {
+TextAtlas TextAtlas::load(AssetSource& source) {
     const std::string jsonPath = source.pathOf(kJsonName);
     TextAtlas atlas;
     {
@@ -142,7 +142,7 @@ std::int64_t TextAtlas::advance(std::size_t count, const char32_t* codePoints, b
     return total;
 }
 
-std::string describeAtlas(const TextAtlas& atlas, const AssetSource& source) {
+std::string describeAtlas(const TextAtlas& atlas, AssetSource& source) {
     return "text: atlas " + source.pathOf(kPngName) + " " + std::to_string(atlas.image.width) + "x" +
            std::to_string(atlas.image.height) + ", " + std::to_string(atlas.glyphs.size()) + " glyphs, " +
            std::to_string(atlas.kerningPairs.size()) + " kerning pairs";

@@ -53,7 +53,7 @@ struct TextAtlas {
 
     // Reads "ui/text-atlas.json" and "ui/text-atlas.png" and checks them. Throws
     // std::runtime_error naming the file at fault.
-    static TextAtlas load(const AssetSource& source);
+    static TextAtlas load(AssetSource& source);
 
     // Null when the atlas has no glyph of its own for the code point.
     const Glyph* glyph(std::uint32_t codePoint) const;
@@ -69,12 +69,12 @@ constexpr std::uint64_t kerningKey(std::uint32_t first, std::uint32_t second) {
 }
 
 // The whole file; a failed read becomes "text atlas file not found or unreadable: " + path.
-std::unique_ptr<AssetBytes> readAtlasFile(const AssetSource& source, const std::string& name);
+std::unique_ptr<AssetBytes> readAtlasFile(AssetSource& source, const std::string& name);
 
 // Parses and checks the atlas JSON. The image of the result is still empty.
 TextAtlas parseTextAtlas(std::size_t size, const char* data);
 
 // "text: atlas <png path> <W>x<H>, <G> glyphs, <K> kerning pairs"
-std::string describeAtlas(const TextAtlas& atlas, const AssetSource& source);
+std::string describeAtlas(const TextAtlas& atlas, AssetSource& source);
 
 }  // namespace chess::ui
