@@ -24,7 +24,8 @@ int runAssets(int argc, char** argv) {
             SceneModels models;
             const auto start = std::chrono::steady_clock::now();
             loadSceneModels(models, directory);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             best = std::min(best, ms);
             total += ms;
             triangles = 0;

@@ -14,7 +14,8 @@ std::unique_ptr<AssetBytes> DirectoryAssetSource::read(const std::string& name) 
 
     std::vector<char> bytes(size);
     std::ifstream file(path, std::ios::binary);
-    if (!file || !file.read(bytes.data(), std::streamsize(size))) throw std::runtime_error("cannot read " + path.string());
+    if (!file || !file.read(bytes.data(), std::streamsize(size)))
+        throw std::runtime_error("cannot read " + path.string());
     return std::make_unique<OwnedAssetBytes>(std::move(bytes));
 }
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -121,12 +120,14 @@ bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
-// tinygltf parses and loads the buffers in one pass; its message tells which step failed.
+// tinygltf parses and loads the buffers in one pass; its message (as tinygltf 2.7 words it,
+// which the loader tests pin down) tells which step failed.
 StepFailure classify(const std::string& error) {
     if (error.starts_with("[json.exception.parse_error")) return {kParse, kInvalidJson};
     // A buffer without a uri outside a .glb, or a .glb buffer without a binary chunk: its
     // data is missing, which the reads below would otherwise trip over.
-    if (contains(error, "'uri' is missing") || contains(error, "GLB with empty BIN chunk")) return {kValidate, kInvalidGltf};
+    if (contains(error, "'uri' is missing") || contains(error, "GLB with empty BIN chunk"))
+        return {kValidate, kInvalidGltf};
     if (contains(error, "File not found : ")) return {kLoadBuffers, kUnknownFormat};  // a buffer in another file
     if (contains(error, "in Buffer")) return {kLoadBuffers, kIoError};                // a data URI that does not decode
     if (contains(error, "binary size")) return {kLoadBuffers, kDataTooShort};         // a buffer longer than the chunk
@@ -325,7 +326,8 @@ std::uint32_t indexAt(const Elements& elements, std::size_t i, int componentType
 
 std::uint64_t indexBound(const Elements& elements, int componentType) {
     std::uint64_t bound = 0;
-    for (std::size_t i = 0; i < elements.count; ++i) bound = std::max<std::uint64_t>(bound, indexAt(elements, i, componentType));
+    for (std::size_t i = 0; i < elements.count; ++i)
+        bound = std::max<std::uint64_t>(bound, indexAt(elements, i, componentType));
     return bound;
 }
 
@@ -335,7 +337,8 @@ void checkAccessors(const tinygltf::Model& m) {
         if (accessor.bufferView >= 0) {
             const tinygltf::BufferView& view = m.bufferViews[std::size_t(accessor.bufferView)];
             const std::size_t stride = view.byteStride ? view.byteStride : element;
-            require(fits(accessor.byteOffset, stride, accessor.count, element, view.byteLength), kValidate, kDataTooShort);
+            require(fits(accessor.byteOffset, stride, accessor.count, element, view.byteLength), kValidate,
+                    kDataTooShort);
         }
         if (!accessor.sparse.isSparse) continue;
         const auto& sparse = accessor.sparse;
@@ -357,8 +360,8 @@ void checkAccessors(const tinygltf::Model& m) {
 
 void checkBufferViews(const tinygltf::Model& m) {
     for (const tinygltf::BufferView& view : m.bufferViews)
-        require(fits(view.byteOffset, 0, 1, view.byteLength, m.buffers[std::size_t(view.buffer)].data.size()), kValidate,
-                kDataTooShort);
+        require(fits(view.byteOffset, 0, 1, view.byteLength, m.buffers[std::size_t(view.buffer)].data.size()),
+                kValidate, kDataTooShort);
 }
 
 void checkMeshes(const tinygltf::Model& m) {
@@ -474,16 +477,29 @@ NodeMatrix localMatrix(const tinygltf::Node& node) {
     for (std::size_t i = 0; i < node.scale.size(); ++i) s[i] = float(node.scale[i]);
     const float x = q[0], y = q[1], z = q[2], w = q[3];
     return NodeMatrix{{
-        (1 - 2 * y * y - 2 * z * z) * s[0], (2 * x * y + 2 * z * w) * s[0], (2 * x * z - 2 * y * w) * s[0], 0,
-        (2 * x * y - 2 * z * w) * s[1], (1 - 2 * x * x - 2 * z * z) * s[1], (2 * y * z + 2 * x * w) * s[1], 0,
-        (2 * x * z + 2 * y * w) * s[2], (2 * y * z - 2 * x * w) * s[2], (1 - 2 * x * x - 2 * y * y) * s[2], 0,
-        t[0], t[1], t[2], 1,
+        (1 - 2 * y * y - 2 * z * z) * s[0],
+        (2 * x * y + 2 * z * w) * s[0],
+        (2 * x * z - 2 * y * w) * s[0],
+        0,
+        (2 * x * y - 2 * z * w) * s[1],
+        (1 - 2 * x * x - 2 * z * z) * s[1],
+        (2 * y * z + 2 * x * w) * s[1],
+        0,
+        (2 * x * z + 2 * y * w) * s[2],
+        (2 * y * z - 2 * x * w) * s[2],
+        (1 - 2 * x * x - 2 * y * y) * s[2],
+        0,
+        t[0],
+        t[1],
+        t[2],
+        1,
     }};
 }
 
 NodeMatrix worldMatrix(const tinygltf::Model& m, const std::vector<int>& parents, std::size_t node) {
     NodeMatrix world = localMatrix(m.nodes[node]);
-    for (int p = parents[node]; p >= 0; p = parents[std::size_t(p)]) world = localMatrix(m.nodes[std::size_t(p)]) * world;
+    for (int p = parents[node]; p >= 0; p = parents[std::size_t(p)])
+        world = localMatrix(m.nodes[std::size_t(p)]) * world;
     return world;
 }
 

@@ -43,10 +43,10 @@ void checkBoardModel(const ModelData& model, const std::string& path) {
     requireAsset(near(model.boundsMax.y, top, kSizeTolerance), path,
                  "it is " + formatMetres(model.boundsMax.y - model.boundsMin.y) + " thick, expected " +
                      formatMetres(top) + " (kBoardThickness + kFrameRaise)");
-    requireAsset(near(model.boundsMax.x, kBoardHalf, kSizeTolerance) && near(model.boundsMin.x, -kBoardHalf, kSizeTolerance) &&
-                     near(model.boundsMax.z, kBoardHalf, kSizeTolerance) &&
-                     near(model.boundsMin.z, -kBoardHalf, kSizeTolerance),
-                 path, "it is not " + formatMetres(2 * kBoardHalf) + " square (8 x kSquareSize + 2 x kFrameWidth)");
+    requireAsset(
+        near(model.boundsMax.x, kBoardHalf, kSizeTolerance) && near(model.boundsMin.x, -kBoardHalf, kSizeTolerance) &&
+            near(model.boundsMax.z, kBoardHalf, kSizeTolerance) && near(model.boundsMin.z, -kBoardHalf, kSizeTolerance),
+        path, "it is not " + formatMetres(2 * kBoardHalf) + " square (8 x kSquareSize + 2 x kFrameWidth)");
 }
 
 void checkPieceModel(const ModelData& model, rules::PieceType type, const std::string& path) {
@@ -55,8 +55,9 @@ void checkPieceModel(const ModelData& model, rules::PieceType type, const std::s
                  "its base is at " + formatMetres(model.boundsMin.y) + ", expected 0 (origin at the base centre)");
     const float height = model.boundsMax.y - model.boundsMin.y;
     const float expected = pieceHeight(type);
-    requireAsset(near(height, expected, kSizeTolerance), path,
-                 "it is " + formatMetres(height) + " tall, expected " + formatMetres(expected) + " (Asset style: Scale)");
+    requireAsset(
+        near(height, expected, kSizeTolerance), path,
+        "it is " + formatMetres(height) + " tall, expected " + formatMetres(expected) + " (Asset style: Scale)");
 }
 
 void loadSceneModels(SceneModels& out, AssetSource& source) {

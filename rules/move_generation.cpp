@@ -33,35 +33,40 @@ private:
     Move* cursor_;
 };
 
-// Pseudo-legal moves in generation order; `attacked(square, colour)` answers the castling tests.
-template <typename AttackTest>
+enum class Moves { All, Tactical };
+
+// Pseudo-legal moves in generation order, all of them or only the tactical ones (captures,
+// en passant, promotions) in the same relative order; `attacked(square, colour)` answers
+// the castling tests.
+template <Moves kWhich, typename AttackTest>
 void generatePseudo(const Position& position, const BoardBits& bits, MoveList& list, AttackTest attacked) {
+    constexpr bool kQuiet = kWhich == Moves::All;
     const auto& board = position.board;
-    const int enPassant = position.enPassant;
-    const std::uint8_t castling = position.castling;
     const Color us = position.side, them = opposite(position.side);
     const int forward = us == Color::White ? 8 : -8;
     const int promotionRank = us == Color::White ? 7 : 0;
     const int startRank = us == Color::White ? 1 : 6;
     const std::uint64_t occupied = bits.occupied, enemies = bits.colour(them);
+    const std::uint64_t open = kQuiet ? ~bits.colour(us) : enemies;
     MoveSink out(list);
 
     // Every square up to the first piece, then that piece when it is an enemy.
     auto slide = [&](int from, int firstDir, int lastDir) {
         for (int d = firstDir; d <= lastDir; ++d) {
-            const auto& ray = kRays[from][d];
             const int blocker = bits::firstOnRay(from, d, occupied);
-            int free = kRayLength[from][d];
-            if (blocker >= 0) {
-                const int df = std::abs(fileOf(blocker) - fileOf(from)), dr = std::abs(rankOf(blocker) - rankOf(from));
-                free = std::max(df, dr) - 1;
+            if constexpr (kQuiet) {
+                int free = kRayLength[from][d];
+                if (blocker >= 0)
+                    free =
+                        std::max(std::abs(fileOf(blocker) - fileOf(from)), std::abs(rankOf(blocker) - rankOf(from))) -
+                        1;
+                for (int i = 0; i < free; ++i) out.add(from, kRays[from][d][i]);
             }
-            for (int i = 0; i < free; ++i) out.add(from, ray[i]);
             if (blocker >= 0 && (enemies & bits::bit(blocker))) out.add(from, blocker);
         }
     };
-    auto leap = [&](int from, const auto& targets, const auto& counts) {
-        const std::uint64_t open = ~bits.colour(us);
+    auto leap = [&](int from, std::uint64_t reach, const auto& targets, const auto& counts) {
+        if (!(reach & open)) return;
         for (int i = 0; i < counts[from]; ++i)
             if (open & bits::bit(targets[from][i])) out.add(from, targets[from][i]);
     };
@@ -73,48 +78,50 @@ void generatePseudo(const Position& position, const BoardBits& bits, MoveList& l
         switch (board[from].type) {
             case PieceType::Pawn: {
                 const int ahead = from + forward;
-                const int aheadRank = rankOf(ahead);
+                const bool promotes = rankOf(ahead) == promotionRank;
                 if (board[ahead].empty()) {
-                    if (aheadRank == promotionRank)
+                    if (promotes)
                         out.promotions(from, ahead);
-                    else
+                    else if (kQuiet)
                         out.add(from, ahead);
-                    if (rankOf(from) == startRank && board[ahead + forward].empty())
+                    if (kQuiet && rankOf(from) == startRank && board[ahead + forward].empty())
                         out.add(from, ahead + forward, MoveKind::DoublePush);
                 }
                 const int file = fileOf(from);
                 for (int df : {-1, 1}) {
                     if (file + df < 0 || file + df > 7) continue;
                     const int to = ahead + df;
-                    const Piece target = board[to];
-                    if (!target.empty() && target.color == them) {
-                        if (aheadRank == 0 || aheadRank == 7)
+                    if (enemies & bits::bit(to)) {
+                        if (promotes)
                             out.promotions(from, to);
                         else
                             out.add(from, to);
-                    } else if (to == enPassant) {
+                    } else if (to == position.enPassant) {
                         out.add(from, to, MoveKind::EnPassant);
                     }
                 }
                 break;
             }
-            case PieceType::Knight: leap(from, kKnightTargets, kKnightCount); break;
+            case PieceType::Knight: leap(from, bits::kKnightMask[from], kKnightTargets, kKnightCount); break;
             case PieceType::Bishop: slide(from, 4, 7); break;
             case PieceType::Rook: slide(from, 0, 3); break;
             case PieceType::Queen: slide(from, 0, 7); break;
             case PieceType::King: {
-                leap(from, kKingTargets, kKingCount);
-                const int home = us == Color::White ? 4 : 60;
-                const std::uint8_t kingside = us == Color::White ? kWhiteKingside : kBlackKingside;
-                const std::uint8_t queenside = us == Color::White ? kWhiteQueenside : kBlackQueenside;
-                if (from != home || !(castling & (kingside | queenside)) || attacked(home, them)) break;
-                const Piece rook{PieceType::Rook, us};
-                if ((castling & kingside) && board[home + 3] == rook && board[home + 1].empty() &&
-                    board[home + 2].empty() && !attacked(home + 1, them))
-                    out.add(from, home + 2, MoveKind::CastleKingside);
-                if ((castling & queenside) && board[home - 4] == rook && board[home - 3].empty() &&
-                    board[home - 2].empty() && board[home - 1].empty() && !attacked(home - 1, them))
-                    out.add(from, home - 2, MoveKind::CastleQueenside);
+                leap(from, bits::kKingMask[from], kKingTargets, kKingCount);
+                if constexpr (kQuiet) {
+                    const int home = us == Color::White ? 4 : 60;
+                    const std::uint8_t kingside = us == Color::White ? kWhiteKingside : kBlackKingside;
+                    const std::uint8_t queenside = us == Color::White ? kWhiteQueenside : kBlackQueenside;
+                    const std::uint8_t castling = position.castling;
+                    if (from != home || !(castling & (kingside | queenside)) || attacked(home, them)) break;
+                    const Piece rook{PieceType::Rook, us};
+                    if ((castling & kingside) && board[home + 3] == rook && board[home + 1].empty() &&
+                        board[home + 2].empty() && !attacked(home + 1, them))
+                        out.add(from, home + 2, MoveKind::CastleKingside);
+                    if ((castling & queenside) && board[home - 4] == rook && board[home - 3].empty() &&
+                        board[home - 2].empty() && board[home - 1].empty() && !attacked(home - 1, them))
+                        out.add(from, home - 2, MoveKind::CastleQueenside);
+                }
                 break;
             }
             case PieceType::None: break;
@@ -125,7 +132,8 @@ void generatePseudo(const Position& position, const BoardBits& bits, MoveList& l
 }  // namespace
 
 void Position::generatePseudoLegal(MoveList& list) const {
-    generatePseudo(*this, BoardBits(*this), list, [this](int square, Color by) { return isAttacked(square, by); });
+    generatePseudo<Moves::All>(*this, BoardBits(*this), list,
+                               [this](int square, Color by) { return isAttacked(square, by); });
 }
 
 void Position::generateLegal(MoveList& list) { NodeMoves(*this).appendLegal(list); }
@@ -196,67 +204,14 @@ void NodeMoves::filter(const MoveList& pseudo, MoveList& list) {
 
 void NodeMoves::appendLegal(MoveList& list) {
     MoveList pseudo{MoveList::Scratch{}};
-    generatePseudo(position_, bits_, pseudo,
-                   [this](int square, Color by) { return bits_.attacked(square, by, bits_.occupied); });
+    generatePseudo<Moves::All>(position_, bits_, pseudo,
+                               [this](int square, Color by) { return bits_.attacked(square, by, bits_.occupied); });
     filter(pseudo, list);
 }
 
-// Captures, en passant and promotions in generation order, found on bitboards: a slider
-// captures only the first piece along each of its rays.
 void NodeMoves::appendLegalTactical(MoveList& list) {
     MoveList pseudo{MoveList::Scratch{}};
-    const auto& board = position_.board;
-    const std::uint64_t occupied = bits_.occupied, enemies = bits_.colour(them_);
-    const int forward = us_ == Color::White ? 8 : -8;
-    const int promotionRank = us_ == Color::White ? 7 : 0;
-    {
-        MoveSink out(pseudo);
-
-        auto captures = [&](int from, std::uint64_t targets, const auto& table, const auto& counts) {
-            if (!(targets & enemies)) return;
-            for (int i = 0; i < counts[from]; ++i)
-                if (enemies & bits::bit(table[from][i])) out.add(from, table[from][i]);
-        };
-        auto slide = [&](int from, int firstDir, int lastDir) {
-            for (int d = firstDir; d <= lastDir; ++d) {
-                const int blocker = bits::firstOnRay(from, d, occupied);
-                if (blocker >= 0 && (enemies & bits::bit(blocker))) out.add(from, blocker);
-            }
-        };
-
-        std::uint64_t own = bits_.colour(us_);
-        while (own) {
-            const int from = std::countr_zero(own);
-            own &= own - 1;
-            switch (board[from].type) {
-                case PieceType::Pawn: {
-                    const int ahead = from + forward;
-                    const bool promotes = rankOf(ahead) == promotionRank;
-                    if (promotes && board[ahead].empty()) out.promotions(from, ahead);
-                    const int file = fileOf(from);
-                    for (int df : {-1, 1}) {
-                        if (file + df < 0 || file + df > 7) continue;
-                        const int to = ahead + df;
-                        if (enemies & bits::bit(to)) {
-                            if (promotes)
-                                out.promotions(from, to);
-                            else
-                                out.add(from, to);
-                        } else if (to == position_.enPassant) {
-                            out.add(from, to, MoveKind::EnPassant);
-                        }
-                    }
-                    break;
-                }
-                case PieceType::Knight: captures(from, bits::kKnightMask[from], kKnightTargets, kKnightCount); break;
-                case PieceType::Bishop: slide(from, 4, 7); break;
-                case PieceType::Rook: slide(from, 0, 3); break;
-                case PieceType::Queen: slide(from, 0, 7); break;
-                case PieceType::King: captures(from, bits::kKingMask[from], kKingTargets, kKingCount); break;
-                case PieceType::None: break;
-            }
-        }
-    }
+    generatePseudo<Moves::Tactical>(position_, bits_, pseudo, [](int, Color) { return false; });
     filter(pseudo, list);
 }
 

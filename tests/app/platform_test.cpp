@@ -73,9 +73,15 @@ TEST(Platform, OpenUrlHandsTheAddressOverAsOneArgumentAndReturnsAtOnce) {
     // The stand-in records its arguments and open descriptors, then outlives the call.
     const fs::path script = dir.path / "xdg-open";
     std::ofstream(script) << "#!/bin/sh\n"
-                             "ls /proc/$$/fd > \"" << (dir.path / "fds").string() << "\"\n"
-                             "printf '%s\\n%s' \"$#\" \"$1\" > \"" << (dir.path / "args.tmp").string() << "\"\n"
-                             "mv \"" << (dir.path / "args.tmp").string() << "\" \"" << (dir.path / "args").string() << "\"\n"
+                             "ls /proc/$$/fd > \""
+                          << (dir.path / "fds").string()
+                          << "\"\n"
+                             "printf '%s\\n%s' \"$#\" \"$1\" > \""
+                          << (dir.path / "args.tmp").string()
+                          << "\"\n"
+                             "mv \""
+                          << (dir.path / "args.tmp").string() << "\" \"" << (dir.path / "args").string()
+                          << "\"\n"
                              "sleep 1\n";
     fs::permissions(script, fs::perms::owner_all);
     const PathVariable path(dir.path.string() + ":/usr/bin:/bin");

@@ -42,7 +42,8 @@ TEST(DirectoryAssetSource, NamesTheJoinedPathWhenAFileIsMissing) {
     DirectoryAssetSource source(dir.path);
 
     EXPECT_EQ(source.pathOf("pieces/pawn.glb"), (dir.path / "pieces/pawn.glb").string());
-    EXPECT_EQ(readFailure(source, "pieces/pawn.glb"), "glTF file not found: " + (dir.path / "pieces/pawn.glb").string());
+    EXPECT_EQ(readFailure(source, "pieces/pawn.glb"),
+              "glTF file not found: " + (dir.path / "pieces/pawn.glb").string());
     EXPECT_EQ(readFailure(source, "pieces"), "glTF file not found: " + (dir.path / "pieces").string());
 }
 

@@ -105,8 +105,8 @@ inline Encoded encode(const Model& model, const std::string& uri) {
         std::string primitive = "{\"attributes\":{" + attributes + "},\"mode\":" + std::to_string(p.mode);
         if (!p.indices.empty())
             primitive += ",\"indices\":" + std::to_string(add(p.indices.data(), p.indices.size() * 2,
-                                                               "\"componentType\":5123,\"type\":\"SCALAR\",\"count\":" +
-                                                                   std::to_string(p.indices.size())));
+                                                              "\"componentType\":5123,\"type\":\"SCALAR\",\"count\":" +
+                                                                  std::to_string(p.indices.size())));
         if (p.material >= 0) primitive += ",\"material\":" + std::to_string(p.material);
         if (!primitives.empty()) primitives += ",";
         primitives += primitive + "}";

@@ -87,7 +87,8 @@ TEST(GltfLoader, AppliesNodeTransformsToPositionsAndNormals) {
 
     // A parent's translation applies after the child's own scale; a mesh used by two nodes is
     // copied twice.
-    Model family = triangleModel("{\"children\":[1],\"translation\":[0,5,0]},{\"mesh\":0,\"scale\":[2,2,2]},{\"mesh\":0}");
+    Model family =
+        triangleModel("{\"children\":[1],\"translation\":[0,5,0]},{\"mesh\":0,\"scale\":[2,2,2]},{\"mesh\":0}");
     const ModelData data = load(glb(family));
     ASSERT_EQ(data.positions.size(), 6u);
     expectNear(data.positions[1], {2, 5, 0});
@@ -152,9 +153,10 @@ TEST(GltfLoader, ReportsEachKindOfBrokenFileInTheStepThatCatchesIt) {
          "cgltf_parse failed for m.glb (cgltf result 4)"},
         {"undecodable data URI", bytesOf(replaced(text, "base64,", "base64,!!")),
          "cgltf_load_buffers failed for m.glb (cgltf result 7)"},
-        {"binary chunk shorter than the buffer", glbBytes(replaced(parts.json, "\"byteLength\":" + std::to_string(parts.bin.size()) + "}]",
-                                                               "\"byteLength\":4096}]"),
-                                                      parts.bin),
+        {"binary chunk shorter than the buffer",
+         glbBytes(
+             replaced(parts.json, "\"byteLength\":" + std::to_string(parts.bin.size()) + "}]", "\"byteLength\":4096}]"),
+             parts.bin),
          "cgltf_load_buffers failed for m.glb (cgltf result 1)"},
         {"no binary chunk at all", glbBytes(parts.json, {}), "cgltf_validate failed for m.glb (cgltf result 4)"},
         {"accessor past its view", bytesOf(replaced(text, "\"count\":3", "\"count\":4")),

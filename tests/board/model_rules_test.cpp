@@ -45,7 +45,8 @@ void writeValidSet(const fs::path& root) {
     writeFile(root / "board/board.glb", glb(boardModel({})));
     for (int type = 1; type <= 6; ++type) {
         const auto pieceType = rules::PieceType(type);
-        writeFile(root / ("pieces/" + std::string(pieceName(pieceType)) + ".glb"), glb(pieceModel(pieceHeight(pieceType))));
+        writeFile(root / ("pieces/" + std::string(pieceName(pieceType)) + ".glb"),
+                  glb(pieceModel(pieceHeight(pieceType))));
     }
 }
 
@@ -127,7 +128,9 @@ const std::vector<BadFile>& badFiles() {
         {"board with one material", "board/board.glb", [] { return glb(boardModel({.parts = 1})); },
          "{P}: expected 2 materials (maple and walnut), got 1"},
         {"maple off by 0.003", "board/board.glb",
-         [] { return glb(boardModel({.second = kMaple + Vec3{0, 0.003f, 0}})); },
+         [] {
+             return glb(boardModel({.second = kMaple + Vec3{0, 0.003f, 0}}));
+         },
          "{P}: its materials are not kMaple and kWalnut"},
         {"board bottom 0.0006 up", "board/board.glb", [] { return glb(boardModel({.bottom = 0.0006f})); },
          "{P}: its bottom is at 0.0006 m, expected 0 (origin at the base centre)"},

@@ -14,7 +14,9 @@ BoardMeshes boardMeshes() {
             const SquareXZ c = squareCentre(file, rank);
             const float h = kSquareSize / 2;
             Mesh& wood = (file + rank) % 2 == 0 ? board.walnut : board.maple;  // a1 is dark
-            wood.flatPolygon({{c.x - h, surface, c.z - h}, {c.x + h, surface, c.z - h}, {c.x + h, surface, c.z + h},
+            wood.flatPolygon({{c.x - h, surface, c.z - h},
+                              {c.x + h, surface, c.z - h},
+                              {c.x + h, surface, c.z + h},
                               {c.x - h, surface, c.z + h}},
                              up);
         }
@@ -41,8 +43,8 @@ BoardMeshes boardMeshes() {
                            turn(outer, top - chamfer, outer), turn(outer - chamfer, top, outer - chamfer)},
                           slope);
         // Outer side and the lip down to the playing surface.
-        frame.flatPolygon({turn(outer, 0, -outer), turn(outer, top - chamfer, -outer), turn(outer, top - chamfer, outer),
-                           turn(outer, 0, outer)},
+        frame.flatPolygon({turn(outer, 0, -outer), turn(outer, top - chamfer, -outer),
+                           turn(outer, top - chamfer, outer), turn(outer, 0, outer)},
                           out);
         frame.flatPolygon({turn(inner, surface, -inner), turn(inner, top, -inner), turn(inner, top, inner),
                            turn(inner, surface, inner)},

@@ -82,7 +82,8 @@ Mesh extrude(const Slab& slab) {
     const std::size_t n = outline.size();
     auto halfWidth = [&](double z) { return slab.halfWidthAtZero + slab.halfWidthSlope * z; };
     auto at = [](double x, Point2 p) {
-        return Vec3{float(x) * kMetresPerMillimetre, float(p.v) * kMetresPerMillimetre, float(p.u) * kMetresPerMillimetre};
+        return Vec3{float(x) * kMetresPerMillimetre, float(p.v) * kMetresPerMillimetre,
+                    float(p.u) * kMetresPerMillimetre};
     };
 
     Mesh mesh;
@@ -108,7 +109,8 @@ Mesh extrude(const Slab& slab) {
             const std::size_t j = (i + 1) % n;
             const Vec3 corners[4] = {at(side * (halfWidth(outline[i].u) - slab.bevel), outline[i]),
                                      at(side * (halfWidth(outline[j].u) - slab.bevel), outline[j]),
-                                     at(side * halfWidth(face[j].u), face[j]), at(side * halfWidth(face[i].u), face[i])};
+                                     at(side * halfWidth(face[j].u), face[j]),
+                                     at(side * halfWidth(face[i].u), face[i])};
             const Point2 out = edgeNormal(outline[i], outline[j]);
             const Vec3 rough{float(side), float(out.v), float(out.u)};
             Vec3 normal = normalize(cross(corners[1] - corners[0], corners[3] - corners[0]));

@@ -65,17 +65,17 @@ std::vector<unsigned char> writeGlb(const std::string& name, const std::vector<P
             high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
         }
         const std::vector<std::uint16_t> indices(mesh.indices.begin(), mesh.indices.end());
-        const std::string vertices = "\"componentType\":5126,\"type\":\"VEC3\",\"count\":" +
-                                     std::to_string(mesh.positions.size());
+        const std::string vertices =
+            "\"componentType\":5126,\"type\":\"VEC3\",\"count\":" + std::to_string(mesh.positions.size());
 
         const int position = addAccessor(mesh.positions.data(), mesh.positions.size() * sizeof(Vec3), 34962,
                                          vertices + ",\"min\":" + vec3(low) + ",\"max\":" + vec3(high));
         const int normal = addAccessor(mesh.normals.data(), mesh.normals.size() * sizeof(Vec3), 34962, vertices);
-        const int index = addAccessor(indices.data(), indices.size() * sizeof(std::uint16_t), 34963,
-                                      "\"componentType\":5123,\"type\":\"SCALAR\",\"count\":" +
-                                          std::to_string(indices.size()));
-        meshPrimitives << (&primitive == &primitives.front() ? "" : ",") << "{\"attributes\":{\"POSITION\":"
-                       << position << ",\"NORMAL\":" << normal << "},\"indices\":" << index
+        const int index =
+            addAccessor(indices.data(), indices.size() * sizeof(std::uint16_t), 34963,
+                        "\"componentType\":5123,\"type\":\"SCALAR\",\"count\":" + std::to_string(indices.size()));
+        meshPrimitives << (&primitive == &primitives.front() ? "" : ",") << "{\"attributes\":{\"POSITION\":" << position
+                       << ",\"NORMAL\":" << normal << "},\"indices\":" << index
                        << ",\"material\":" << primitive.material << "}";
     }
 

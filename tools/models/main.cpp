@@ -35,9 +35,8 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path root = argv[1];
         const BoardMeshes board = boardMeshes();
-        writeFile(root / "board" / "board.glb",
-                  writeGlb("board", {{&board.walnut, 0}, {&board.maple, 1}},
-                           {{"walnut", kWalnut, 0.6f}, {"maple", kMaple, 0.6f}}));
+        writeFile(root / "board" / "board.glb", writeGlb("board", {{&board.walnut, 0}, {&board.maple, 1}},
+                                                         {{"walnut", kWalnut, 0.6f}, {"maple", kMaple, 0.6f}}));
         for (int type = int(rules::PieceType::Pawn); type <= int(rules::PieceType::King); ++type) {
             const std::string name(pieceName(rules::PieceType(type)));
             const Mesh mesh = pieceMesh(rules::PieceType(type));

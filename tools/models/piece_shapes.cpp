@@ -17,10 +17,10 @@ constexpr int kSegments = 32;
 Profile foot(double r, double stem, double h) {
     Profile p(0, 0);
     p.to(r - 0.8, 0).to(r, 0.8).to(r, 0.16 * h + 1.2);
-    p.curve(r, 0.55 * h, r - 0.2 * r, 0.62 * h, 3);   // the bead
-    p.to(r - 0.24 * r, 0.66 * h);                     // a small step back
+    p.curve(r, 0.55 * h, r - 0.2 * r, 0.62 * h, 3);  // the bead
+    p.to(r - 0.24 * r, 0.66 * h);                    // a small step back
     p.curve(r - 0.16 * r, 0.82 * h, r - 0.33 * r, 0.9 * h, 3);
-    p.curve(stem - 0.5, 0.93 * h, stem, h, 3);        // the cove into the stem
+    p.curve(stem - 0.5, 0.93 * h, stem, h, 3);  // the cove into the stem
     return p;
 }
 
@@ -65,8 +65,10 @@ Mesh rook() {
         // Outer and inner walls, round; the top, flat.
         mesh.quad(mesh.vertex(at(kOuter, a, kRingBase), radial(a)), mesh.vertex(at(kOuter, b, kRingBase), radial(b)),
                   mesh.vertex(at(kOuter, b, top), radial(b)), mesh.vertex(at(kOuter, a, top), radial(a)));
-        mesh.quad(mesh.vertex(at(kInner, a, kFloor), radial(a) * -1.0f), mesh.vertex(at(kInner, b, kFloor), radial(b) * -1.0f),
-                  mesh.vertex(at(kInner, b, top), radial(b) * -1.0f), mesh.vertex(at(kInner, a, top), radial(a) * -1.0f));
+        mesh.quad(mesh.vertex(at(kInner, a, kFloor), radial(a) * -1.0f),
+                  mesh.vertex(at(kInner, b, kFloor), radial(b) * -1.0f),
+                  mesh.vertex(at(kInner, b, top), radial(b) * -1.0f),
+                  mesh.vertex(at(kInner, a, top), radial(a) * -1.0f));
         mesh.flatPolygon({at(kInner, a, top), at(kOuter, a, top), at(kOuter, b, top), at(kInner, b, top)}, {0, 1, 0});
         mesh.flatPolygon({at(0, a, kFloor), at(kInner, a, kFloor), at(kInner, b, kFloor)}, {0, 1, 0});
         // The cut faces at either end of a merlon, facing into the gap.
@@ -168,11 +170,10 @@ Mesh knight() {
     // down to the muzzle, then under the jaw and down the chest.
     Slab head;
     head.silhouette = {
-        {-9.6, 15},   {-10.8, 21},  {-11.4, 28},  {-11.2, 35},  {-10.2, 42},  {-8.6, 48},   {-6.8, 53},
-        {-5.4, 56.5}, {-4.8, 59.5}, {-3.8, 65},   {-1.4, 61.2}, {1.0, 61.0},  {3.8, 60.0},  {6.6, 58.0},
-        {9.4, 55.0},  {12.2, 51.6}, {14.8, 47.8}, {16.8, 44.2}, {18.0, 41.0}, {18.2, 38.2}, {17.4, 35.8},
-        {15.6, 34.4}, {13.0, 33.8}, {10.4, 33.2}, {8.2, 31.8},  {7.0, 29.6},  {6.8, 27.0},  {7.6, 24.0},
-        {8.8, 20.6},  {9.0, 17.6},  {8.0, 15},
+        {-9.6, 15},   {-10.8, 21},  {-11.4, 28},  {-11.2, 35},  {-10.2, 42},  {-8.6, 48},   {-6.8, 53},   {-5.4, 56.5},
+        {-4.8, 59.5}, {-3.8, 65},   {-1.4, 61.2}, {1.0, 61.0},  {3.8, 60.0},  {6.6, 58.0},  {9.4, 55.0},  {12.2, 51.6},
+        {14.8, 47.8}, {16.8, 44.2}, {18.0, 41.0}, {18.2, 38.2}, {17.4, 35.8}, {15.6, 34.4}, {13.0, 33.8}, {10.4, 33.2},
+        {8.2, 31.8},  {7.0, 29.6},  {6.8, 27.0},  {7.6, 24.0},  {8.8, 20.6},  {9.0, 17.6},  {8.0, 15},
     };
     head.halfWidthAtZero = 6.4;
     head.halfWidthSlope = -0.06;
