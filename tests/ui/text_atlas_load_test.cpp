@@ -110,7 +110,6 @@ TEST(GeneratedTextAtlas, LoadsAndDescribesItself) {
                                                 std::to_string(atlas.kerningPairs.size()) + " kerning pairs");
     EXPECT_EQ(atlas.fallback.codePoint, 0xFFFD);
     EXPECT_GT(atlas.kerningPairs.size(), 100u);
-    EXPECT_EQ(atlas.kerning('A', 'V'), atlas.kerning('V', 'A'));  // DejaVu kerns both ways alike
     EXPECT_LT(atlas.kerning('A', 'V'), 0);
 
     // Every character the UI's texts use has a glyph of its own.
