@@ -29,7 +29,12 @@ int runText(int argc, char** argv) {
     const int runs = argc >= 1 ? std::max(1, std::atoi(argv[0])) : 2000;
     const std::filesystem::path directory = argc == 2 ? std::filesystem::path(argv[1]) : defaultAssetDirectory();
     const std::vector<std::string> texts = {
-        "White to play", "You are White – their move", "Undo", "Flip", "Menu", "Multiplayer",
+        "White to play",
+        "You are White – their move",
+        "Undo",
+        "Flip",
+        "Menu",
+        "Multiplayer",
         "Your account is deleted at once, and your games and your record within a day. Games your opponents "
         "played against you stay in their history, without your name.",
     };

@@ -91,9 +91,7 @@ void OverlayRenderer::draw(const std::vector<DrawItem>& items, int framebufferWi
                 glScissor(x0, framebufferHeight - y1, x1 - x0, y1 - y0);
                 break;
             }
-            case DrawKind::PopClip:
-                glDisable(GL_SCISSOR_TEST);
-                break;
+            case DrawKind::PopClip: glDisable(GL_SCISSOR_TEST); break;
         }
     }
 
@@ -150,7 +148,7 @@ void OverlayRenderer::drawLabel(const DrawItem& item, int framebufferWidth, int 
     std::vector<bool> placed(lineCount, false);
     for (PlacedGlyph& glyph : layout.glyphs) {
         const float row = std::floor(glyph.y / layout.lineHeight);
-        const std::size_t line = std::size_t(std::clamp(row, 0.0f, float(lineCount - 1)));
+        const std::size_t line = row > 0 ? (row < float(lineCount - 1) ? std::size_t(row) : lineCount - 1) : 0;
         glyph.x += offsets[line];
         if (!placed[line]) {
             placed[line] = true;

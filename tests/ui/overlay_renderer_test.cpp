@@ -146,9 +146,9 @@ TEST_F(OverlayRendererTest, ScalesPointsToPixelsAndLimitsTheRadius) {
 }
 
 TEST_F(OverlayRendererTest, DegenerateItemsDrawNothing) {
-    const Image blank = render({rect(10, 10, 50, 50, 0xFFFFFF, 0, 0), rect(10, 10, 0, 50, 0xFFFFFF),
-                                rect(10, 10, 50, -1, 0xFFFFFF), label(0, 0, 100, 50, "Zirn", 0),
-                                label(0, 0, 100, 50, "", 16), label(0, 0, 100, 50, "   ", 16)});
+    const Image blank =
+        render({rect(10, 10, 50, 50, 0xFFFFFF, 0, 0), rect(10, 10, 0, 50, 0xFFFFFF), rect(10, 10, 50, -1, 0xFFFFFF),
+                label(0, 0, 100, 50, "Zirn", 0), label(0, 0, 100, 50, "", 16), label(0, 0, 100, 50, "   ", 16)});
     EXPECT_TRUE(inkBox(blank).empty());
     EXPECT_EQ(at(blank, 20, 20), kBackground);
 }
@@ -255,8 +255,8 @@ TEST_F(OverlayRendererTest, RefusesAnImageOfAnotherSize) {
         OverlayRenderer renderer(*atlas_, small);
         FAIL() << "accepted";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "the text atlas image is " + size + "x" + std::to_string(atlas_->size - 1) + ", its JSON says " + size);
+        EXPECT_EQ(std::string(e.what()), "the text atlas image is " + size + "x" + std::to_string(atlas_->size - 1) +
+                                             ", its JSON says " + size);
     }
 }
 

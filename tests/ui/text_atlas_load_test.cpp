@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
-
-#include <unistd.h>
 
 #include "board/asset_source.h"
 #include "board/image.h"
@@ -44,9 +43,8 @@ Image blankImage(int width, int height) {
 class AtlasDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("zirn-atlas-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = fs::temp_directory_path() / ("zirn-atlas-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
     }
     void TearDown() override { fs::remove_all(root_); }
@@ -137,8 +135,8 @@ TEST(GeneratedTextAtlas, OneEmIsTheAtlasEmSize) {
 TEST(GeneratedTextAtlas, TheGeneratorWritesTheSameBytesEveryTime) {
     const fs::path out = fs::temp_directory_path() / ("zirn-atlas-generator-" + std::to_string(::getpid()));
     fs::remove_all(out);
-    const std::string command = std::string("'") + ZIRN_TEXT_ATLAS_TOOL + "' '" + ZIRN_ATLAS_FONT + "' '" +
-                                out.string() + "'";
+    const std::string command =
+        std::string("'") + ZIRN_TEXT_ATLAS_TOOL + "' '" + ZIRN_ATLAS_FONT + "' '" + out.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const char* name : {"text-atlas.json", "text-atlas.png", "text-atlas-font-license.txt"}) {
         const std::string built = fileBytes(kGeneratedAssets / "ui" / name);
