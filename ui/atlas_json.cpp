@@ -51,10 +51,7 @@ double parseNumber(JsonReader& reader) {
         ++reader.position;
     }
     double value = 0;
-    const char* first = reader.data + start;
-    const char* last = reader.data + reader.position;
-    const auto [end, error] = std::from_chars(first, last, value);
-    (void)end;
+    const std::errc error = std::from_chars(reader.data + start, reader.data + reader.position, value).ec;
     if (error == std::errc::result_out_of_range) {
         // Too large or too small for a double: infinity when the integer part has a
         // non-zero digit, else zero; requireInt saturates either.

@@ -68,7 +68,8 @@ TextAtlas parseTextAtlas(std::size_t size, const char* data) {
     bool hasFallback = false;
     for (const Json& element : requireArray(requireMember(root, "glyphs"), "glyphs")) {
         const Glyph glyph = readGlyph(element);
-        if (!cellInside(glyph, atlas.size)) fail("the cell of " + codePointName(glyph.codePoint) + " is outside the atlas");
+        if (!cellInside(glyph, atlas.size))
+            fail("the cell of " + codePointName(glyph.codePoint) + " is outside the atlas");
         if (glyph.codePoint == fallback) {
             atlas.fallback = glyph;
             hasFallback = true;

@@ -20,7 +20,11 @@ const Glyph& glyphOrFallback(const TextAtlas& atlas, char32_t c) {
 class SegmentWrapper {
 public:
     SegmentWrapper(const TextAtlas& atlas, bool kerning, float scale, float maxWidth, std::vector<TextLine>& lines)
-        : atlas_(atlas), kerning_(kerning), scale_(scale), maxWidth_(maxWidth), lines_(lines),
+        : atlas_(atlas),
+          kerning_(kerning),
+          scale_(scale),
+          maxWidth_(maxWidth),
+          lines_(lines),
           spaceAdvance_(glyphOrFallback(atlas, U' ').advance) {}
 
     void wrap(std::u32string_view segment) {
@@ -145,8 +149,7 @@ TextLayout layOutText(const TextAtlas& atlas, std::size_t count, const char* byt
 
     // The font's extent is centred in the line box; the baseline lies `ascender` below its top.
     const std::int64_t extent = std::int64_t(atlas.ascender) - atlas.descender;
-    const float firstBaseline =
-        (layout.lineHeight - float(extent) * scale) * 0.5f + float(atlas.ascender) * scale;
+    const float firstBaseline = (layout.lineHeight - float(extent) * scale) * 0.5f + float(atlas.ascender) * scale;
     layout.glyphs.reserve(text.size());
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const TextLine& line = layout.lines[i];

@@ -33,8 +33,8 @@ struct TextLayout {
     float lineHeight = 0;
     float width = 0;
     float height = 0;
-    std::int32_t missing = 0;  // code points drawn with the fallback glyph
-    std::vector<TextLine> lines;  // never empty
+    std::int32_t missing = 0;         // code points drawn with the fallback glyph
+    std::vector<TextLine> lines;      // never empty
     std::vector<PlacedGlyph> glyphs;  // line by line, left to right; spaces are not placed
 };
 

@@ -61,13 +61,16 @@ TEST(AtlasJsonReader, AcceptsNestingUpToTheLimit) {
 }
 
 TEST(AtlasJsonReader, ReadsTextsByteForByteWithTheirEscapes) {
-    const Json json = parse("[\"tab\there \xC3\xA9\", \"\\\" \\/ \\\\\", \"\\u00e9\\u20AC\\u0041\", \"\\uD83D\\uDE00\", "
-                            "\"\\u00zz\"]");
+    const Json json = parse(
+        "[\"tab\there \xC3\xA9\", \"\\\" \\/ \\\\\", \"\\u00e9\\u20AC\\u0041\", \"\\uD83D\\uDE00\", "
+        "\"\\u00zz\"]");
     const JsonArray& texts = array(json);
     ASSERT_EQ(texts.size(), 5u);
     EXPECT_EQ(std::get<std::string>(texts[0].value), "tab\there \xC3\xA9");
     EXPECT_EQ(std::get<std::string>(texts[1].value), "\" / \\");
-    EXPECT_EQ(std::get<std::string>(texts[2].value), "\xC3\xA9\xE2\x82\xAC" "A");
+    EXPECT_EQ(std::get<std::string>(texts[2].value),
+              "\xC3\xA9\xE2\x82\xAC"
+              "A");
     // Each half of a surrogate pair is encoded on its own.
     EXPECT_EQ(std::get<std::string>(texts[3].value), "\xED\xA0\xBD\xED\xB8\x80");
     // Hex reading stops at the first byte that is not a digit, and all four bytes go.
@@ -90,12 +93,11 @@ TEST(AtlasJsonReader, RepeatedKeysKeepTheLastValue) {
 }
 
 TEST(AtlasJsonReader, RequireIntTruncatesTowardZeroAndSaturates) {
-    const Json json = parse("[12.9, -0.5, -7.99, 2147483647.5, 99999999999, -99999999999, " +
-                                           std::string(400, '9') + ", -" + std::string(400, '9') + ", 0." +
-                                           std::string(400, '0') + "1]");
+    const Json json = parse("[12.9, -0.5, -7.99, 2147483647.5, 99999999999, -99999999999, " + std::string(400, '9') +
+                            ", -" + std::string(400, '9') + ", 0." + std::string(400, '0') + "1]");
     const JsonArray& numbers = array(json);
-    const std::int32_t expected[] = {12, 0, -7, 2147483647, 2147483647, -2147483647 - 1, 2147483647,
-                                     -2147483647 - 1, 0};
+    const std::int32_t expected[] = {12, 0, -7, 2147483647, 2147483647, -2147483647 - 1, 2147483647, -2147483647 - 1,
+                                     0};
     ASSERT_EQ(numbers.size(), std::size(expected));
     for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(requireInt(numbers[i], "n"), expected[i]) << i;
 }

@@ -39,13 +39,17 @@ TEST(Utf8Decoding, FollowsTheReplacementRules) {
     } cases[] = {
         {"", U""},
         {"a\xC3\xA9\xE2\x80\xA6\xF0\x9F\x98\x80", U"a\u00e9\u2026\U0001F600"},
-        {"\xE2\x82", U"\uFFFD"},                   // cut short at the end
-        {"\xE2\x41", U"\uFFFD"},                   // cut short: decoding stops
-        {"\xE2\x41\x42", U"\uFFFD" U"AB"},        // fails at 41, resumes behind E2
-        {"\xE2\x82\x41", U"\uFFFD\uFFFD" U"A"},   // 82 is no first byte
+        {"\xE2\x82", U"\uFFFD"},  // cut short at the end
+        {"\xE2\x41", U"\uFFFD"},  // cut short: decoding stops
+        {"\xE2\x41\x42",
+         U"\uFFFD"
+         U"AB"},  // fails at 41, resumes behind E2
+        {"\xE2\x82\x41",
+         U"\uFFFD\uFFFD"
+         U"A"},                                                  // 82 is no first byte
         {std::string("\xC0\x80", 2), std::u32string(1, U'\0')},  // overlong forms pass
-        {"\xED\xA0\x80", U"\xD800"},              // so do surrogates
-        {"\xF7\xBF\xBF\xBF", U"\x1FFFFF"},          // and values above U+10FFFF
+        {"\xED\xA0\x80", U"\xD800"},                             // so do surrogates
+        {"\xF7\xBF\xBF\xBF", U"\x1FFFFF"},                       // and values above U+10FFFF
         {"\x80x\xF8y", U"\uFFFDx\uFFFDy"},
     };
     for (const Case& c : cases) {
@@ -82,10 +86,10 @@ TEST(TextLayout, LeadingSpacesVanishWhileInnerAndTrailingOnesCount) {
         std::u32string line;
         float width;
     } cases[] = {
-        {"  ab", U"ab", 18},             // a 10 + b 10, "ab" kerns -2
-        {"a  b", U"a  b", 28},           // 10 - 1 + 5 + 5 - 1 + 10
+        {"  ab", U"ab", 18},    // a 10 + b 10, "ab" kerns -2
+        {"a  b", U"a  b", 28},  // 10 - 1 + 5 + 5 - 1 + 10
         {"ab ", U"ab ", 23},
-        {"ab\n  b ", U"b ", 15},         // the second segment starts afresh
+        {"ab\n  b ", U"b ", 15},  // the second segment starts afresh
     };
     for (const Case& c : cases) {
         const TextLayout layout = layOut(atlas, c.text, 100);
@@ -110,10 +114,10 @@ TEST(TextLayout, WrapsAtSpacesWithinTheWidth) {
         {"ab ab", 40.99f, {U"ab", U"ab"}, {18, 18}},  // over by a little: wraps
         {"ab ab ab", 0, {U"ab ab ab"}, {64}},         // no wrapping at 0
         {"ab ab ab", -5, {U"ab ab ab"}, {64}},
-        {"WWW a", 30, {U"WWW", U"a"}, {60, 10}},      // a long word stands alone
-        {"ab  ab", 23, {U"ab ", U"ab"}, {23, 18}},     // one space still fits
-        {"ab  ab", 22, {U"ab", U"ab"}, {18, 18}},      // or the word stands alone
-        {"a b", 23, {U"a b"}, {23}},                  // kerning around the space counts
+        {"WWW a", 30, {U"WWW", U"a"}, {60, 10}},    // a long word stands alone
+        {"ab  ab", 23, {U"ab ", U"ab"}, {23, 18}},  // one space still fits
+        {"ab  ab", 22, {U"ab", U"ab"}, {18, 18}},   // or the word stands alone
+        {"a b", 23, {U"a b"}, {23}},                // kerning around the space counts
         {"a b", 22.9f, {U"a", U"b"}, {10, 10}},
         {"ab\nab ab", 20, {U"ab", U"ab", U"ab"}, {18, 18, 18}},
     };

@@ -50,8 +50,8 @@ std::vector<char32_t> glyphSet() {
     range(0xA0, 0xFF);    // Latin-1 supplement
     range(0x100, 0x17F);  // Latin Extended-A
     // Dashes, quotation marks, bullet, ellipsis, guillemets and the euro sign.
-    for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2022, 0x2026,
-                       0x2039, 0x203A, 0x20AC}) {
+    for (char32_t c :
+         {0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2022, 0x2026, 0x2039, 0x203A, 0x20AC}) {
         set.push_back(c);
     }
     set.push_back(kFallback);
@@ -105,8 +105,8 @@ void appendUtf8(std::string& out, char32_t c) {
 // CR LF and lone CR turned into LF.
 std::string fontName(const stbtt_fontinfo& info, int nameId) {
     int length = 0;
-    const char* utf16 = stbtt_GetFontNameString(&info, &length, STBTT_PLATFORM_ID_MICROSOFT,
-                                                STBTT_MS_EID_UNICODE_BMP, STBTT_MS_LANG_ENGLISH, nameId);
+    const char* utf16 = stbtt_GetFontNameString(&info, &length, STBTT_PLATFORM_ID_MICROSOFT, STBTT_MS_EID_UNICODE_BMP,
+                                                STBTT_MS_LANG_ENGLISH, nameId);
     if (!utf16) throw std::runtime_error("the font has no name entry " + std::to_string(nameId));
     const auto* p = reinterpret_cast<const unsigned char*>(utf16);
     std::string out;
