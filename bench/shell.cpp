@@ -1,0 +1,95 @@
+// zirn-bench shell: what a window resize costs the shell: a whole configure (text measures,
+// the drawn board's top at the start view, the layout) for a desktop window, a phone in
+// portrait and a tiny portrait window whose start-view search runs every pitch step, and
+// the layout report lines.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bench/command.h"
+#include "board/hot_seat.h"
+#include "ui/layout_report.h"
+#include "ui/mobile_shell.h"
+#include "ui/text_atlas.h"
+
+namespace chess::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct NoPick : PickSource {
+    int pick(const HotSeat&, int, int) override { return -1; }
+};
+
+double microsecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string generatedAtlasPath() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::path("assets") : exe.parent_path() / "assets") / "ui" / "text-atlas.json";
+}
+
+int runShell(int argc, char** argv) {
+    if (argc > 1) return 2;
+    const std::string path = argc == 1 ? argv[0] : generatedAtlasPath();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "zirn-bench: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    const std::string json{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ui::TextAtlas atlas;
+    try {
+        atlas = ui::parseTextAtlas(json.size(), json.data());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zirn-bench: %s\n", e.what());
+        return 1;
+    }
+    NoPick pick;
+    HotSeat board(&pick, 1280, 960);
+    MobileShell shell(&board, &atlas, "1.6.2", {}, 6);
+
+    auto timeConfigure = [&](int width, int height, int framebufferWidth) {
+        std::vector<double> runs;
+        for (int i = 0; i < 30; ++i) {
+            const Clock::time_point start = Clock::now();
+            shell.configure(screenMetricsFor(width, height, framebufferWidth));
+            runs.push_back(microsecondsSince(start));
+        }
+        return median(runs);
+    };
+    const double desktop = timeConfigure(1280, 960, 1280);
+    const double phone = timeConfigure(390, 844, 780);
+    const double tiny = timeConfigure(120, 200, 120);
+
+    std::vector<double> reports;
+    std::size_t characters = 0;
+    for (int i = 0; i < 200; ++i) {
+        const Clock::time_point start = Clock::now();
+        for (const std::string& line : describeLayout(shell)) characters += line.size();
+        reports.push_back(microsecondsSince(start));
+    }
+    std::printf(
+        "shell configure-1280x960-median-us %.1f configure-390x844@2-median-us %.1f configure-120x200-median-us "
+        "%.1f describe-layout-median-us %.2f (%zu characters)\n",
+        desktop, phone, tiny, median(reports), characters / reports.size());
+    return 0;
+}
+
+const bool registered = registerCommand({"shell", "[<text atlas JSON>]", runShell});
+
+}  // namespace
+}  // namespace chess::bench
