@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/build_info.h"
+
 namespace chess {
 namespace {
 
@@ -194,7 +196,7 @@ std::optional<int> parseCommandLine(const std::vector<std::string_view>& args, C
             return 0;
         }
         if (option == "--version") {
-            std::cout << "zirn-chess 1.6.2\n" << std::flush;
+            std::cout << "zirn-chess " << kVersion << '\n' << std::flush;
             return 0;
         }
         const Option* known =

@@ -9,6 +9,7 @@
 #include "app/pick_out.h"
 #include "app/platform.h"
 #include "app/run_options.h"
+#include "app/window_run.h"
 #include "rules/notation.h"
 
 int main(int argc, char** argv) {
@@ -36,6 +37,6 @@ int main(int argc, char** argv) {
         std::cerr << "zirn-chess: the scripted replay (--replay) is not available yet\n";
         return 1;
     }
-    std::cerr << "zirn-chess: the window is not available yet; --pick-out is the mode that runs\n";
-    return 1;
+    return runWindow({options.assets, start, options.width, options.height, options.frames, options.screenshot,
+                      options.opponent, options.account});
 }

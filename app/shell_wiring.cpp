@@ -1,0 +1,58 @@
+#include "app/shell_wiring.h"
+
+#include <array>
+#include <ostream>
+#include <string_view>
+
+#include "app/game_session.h"
+#include "app/platform.h"
+
+namespace chess {
+namespace {
+
+constexpr std::string_view kNoService = " ignored: this build has no online service";
+
+std::string_view accountRequestName(AccountRequest request) {
+    static constexpr std::array<std::string_view, 5> kNames = {"log-in", "create-account", "cancel-login", "log-out",
+                                                               "delete-account"};
+    const auto index = std::size_t(request);
+    return index < kNames.size() ? kNames[index] : "unknown";
+}
+
+std::string_view onlineRequestName(OnlineRequestKind kind) {
+    static constexpr std::array<std::string_view, 11> kNames = {
+        "more-players", "challenge", "withdraw", "accept", "decline", "decline-and-block",
+        "unblock",      "open-game", "resign",   "leave",  "report"};
+    const auto index = std::size_t(kind);
+    return index < kNames.size() ? kNames[index] : "unknown";
+}
+
+}  // namespace
+
+ShellCallbacks windowShellCallbacks(GameSession& session, LogSink log, std::ostream& out) {
+    ShellCallbacks callbacks;
+    callbacks.setOpponent = [&session](std::optional<rules::Color> side) { session.board.opponentSide = side; };
+    callbacks.setLimits = [&session](const rules::SearchLimits& limits) { session.pendingLimits = limits; };
+    callbacks.openLink = [&out](const std::string& url) {
+        const std::string refusal = platform::openUrl(url);
+        if (refusal.empty())
+            out << "privacy: " << url << " handed to the browser\n";
+        else
+            out << "privacy: " << url << " refused: " << refusal << '\n';
+    };
+    callbacks.requestAccount = [log](AccountRequest request) {
+        log("account: " + std::string(accountRequestName(request)) + std::string(kNoService));
+    };
+    callbacks.requestOnline = [log](const OnlineRequest& request) {
+        std::string line = "online: " + std::string(onlineRequestName(request.kind));
+        if (!request.id.empty()) line += " " + request.id;
+        log(line + std::string(kNoService));
+    };
+    callbacks.pressNoticeButton = [log](unsigned id, NoticeButton button) {
+        log("online: notice " + std::to_string(id) + " button " + std::string(noticeButtonName(button)) +
+            std::string(kNoService));
+    };
+    return callbacks;
+}
+
+}  // namespace chess

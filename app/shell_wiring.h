@@ -1,0 +1,18 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "app/log_sink.h"
+#include "ui/shell_requests.h"
+
+namespace chess {
+
+class GameSession;
+
+// The window run's answers to the shell's requests. The opponent side goes straight to the
+// board and new limits wait in the session until the computer is idle; a privacy link goes
+// to the browser with a "privacy: " line on `out`. This build has no account or online
+// service: their requests are logged through `log` and go no further.
+ShellCallbacks windowShellCallbacks(GameSession& session, LogSink log, std::ostream& out);
+
+}  // namespace chess

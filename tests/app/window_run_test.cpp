@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/hot_seat.h"
+#include "board/pick_sources.h"
+#include "board/png.h"
+#include "rules/notation.h"
+#include "tests/app/program_run.h"
+#include "tests/app/x_server.h"
+
+namespace chess {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::kProgram;
+using testing::ProgramProcess;
+using testing::ProgramRun;
+using testing::runProgram;
+using testing::XServer;
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The rectangle that follows `label` in a report line: "x,y wxh" (points or pixels).
+Rect rectAfter(const std::string& out, const std::string& label) {
+    const std::size_t at = out.find(label);
+    Rect r;
+    if (at == std::string::npos ||
+        std::sscanf(out.c_str() + at + label.size(), "%d,%d %dx%d", &r.x, &r.y, &r.w, &r.h) != 4)
+        ADD_FAILURE() << "no rectangle after '" << label << "' in\n" << out;
+    return r;
+}
+
+// Where the window shows the centre of a square: the board as the window sets it up (the
+// board area of the layout line, the start view), through the board's own camera.
+PixelPoint squareInWindow(const std::string& out, std::string_view square) {
+    const Rect area = rectAfter(out, "board area ");
+    PlanePick plane;
+    HotSeat board(&plane, rules::startPosition(), area.w, area.h);
+    board.command(Key::R);
+    const SquareXZ centre = centreOfSquare(*rules::parseSquare(square));
+    const PixelPoint p = board.camera.project({centre.x, 0, centre.z}, area.w, area.h);
+    return {p.x + float(area.x), p.y + float(area.y)};
+}
+
+class WindowRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = std::make_unique<XServer>(); }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("zirn-window-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::vector<std::string> display() { return {server_->environment()}; }
+    static ProgramRun runWindow(const std::vector<std::string>& args) { return runProgram(kProgram, args, display()); }
+
+    // xdotool against the server: pointer moves and clicks, keys.
+    static void xdotool(const std::vector<std::string>& args) {
+        const ProgramRun run = runProgram("xdotool", args, display());
+        ASSERT_EQ(run.exitCode, 0) << "xdotool failed: " << run.err;
+    }
+    static std::string windowId() {
+        const ProgramRun run = runProgram("xdotool", {"search", "--sync", "--name", "^Zirn Chess$"}, display());
+        return run.firstLine(run.out);
+    }
+    static void click(const std::string& window, PixelPoint at) {
+        xdotool({"mousemove", "--window", window, std::to_string(int(at.x)), std::to_string(int(at.y)), "click", "1"});
+    }
+
+    fs::path dir;
+
+private:
+    static inline std::unique_ptr<XServer> server_;
+};
+
+TEST_F(WindowRun, DrawsTheFramesItIsAskedForAndPasses) {
+    const ProgramRun run = runWindow({"--frames", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::vector<std::string> lines = ProgramRun::lines(run.out);
+    ASSERT_EQ(lines.size(), 7u) << run.out;
+    EXPECT_TRUE(lines[0].starts_with("build: commit "));
+    EXPECT_TRUE(lines[1].starts_with("text: atlas ")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("gl: ") && lines[2].find(" / ") != std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3], "ui: screen 1280x960 pt at scale 1.000, tablet");
+    EXPECT_TRUE(lines[4].starts_with("ui: layout landscape, board area ")) << lines[4];
+    EXPECT_TRUE(lines[5].starts_with("ui: controls Undo ")) << lines[5];
+    EXPECT_EQ(lines[6], "zirn-chess: PASS window 1280x960 frames 3 moves 0");
+}
+
+TEST_F(WindowRun, WithoutADisplayFailsWithTheWindowSystemLine) {
+    const ProgramRun run = runProgram(kProgram, {"--frames", "3"});  // no DISPLAY at all
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = ProgramRun::lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_TRUE(lines[0].starts_with("build: commit "));
+    EXPECT_EQ(lines[1], "zirn-chess: FAIL glfwInit: no window system (set DISPLAY, or run under xvfb-run)");
+    EXPECT_TRUE(run.err.starts_with("zirn-chess: glfw error ")) << run.err;
+}
+
+TEST_F(WindowRun, ScreenshotShowsTheBoardAndTheControls) {
+    const fs::path shot = dir / "s.png";
+    const ProgramRun run =
+        runWindow({"--screenshot", shot.string(), "--frames", "5", "--opponent", "black", "--depth", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("PASS window"), std::string::npos);
+    EXPECT_NE(run.out.find("opponent: black depth 1 bound 1000ms\n"), std::string::npos) << run.out;
+    const std::string last = run.lastLine(run.out);
+    EXPECT_TRUE(last.starts_with("zirn-chess: PASS " + shot.string() + " 1280x960 frames 5 stddev ")) << last;
+
+    const Image image = readPng(shot);
+    ASSERT_EQ(image.width, 1280);
+    ASSERT_EQ(image.height, 960);
+    // Left of each control's label, on the control's own colour: Undo has nothing to take
+    // back yet, the others are available.
+    const auto colourAt = [&](int x, int y) {
+        const std::uint8_t* p = image.pixel(x, y);
+        return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];
+    };
+    const struct {
+        const char* label;  // where the control's rectangle follows in the controls line
+        unsigned colour;
+    } controls[] = {
+        {"ui: controls Undo ", 0x706557}, {", Flip ", 0xD8BA8C}, {", Reset ", 0xD8BA8C}, {", Menu ", 0xD8BA8C}};
+    for (const auto& control : controls) {
+        const Rect r = rectAfter(run.out, control.label);
+        EXPECT_EQ(colourAt(r.x + 6, r.y + r.h / 2), control.colour) << control.label;
+    }
+    // The board's centre shows the board, not the clear colour.
+    const Rect area = rectAfter(run.out, "board area ");
+    EXPECT_NE(colourAt(area.x + area.w / 2, area.y + area.h / 2), 0x2A2D33u);
+}
+
+TEST_F(WindowRun, MissingAssetsFailNamingTheBoardFile) {
+    const fs::path empty = dir / "empty";
+    fs::create_directories(empty);
+    const ProgramRun run = runWindow({"--assets", empty.string(), "--frames", "3"});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string last = run.lastLine(run.out);
+    EXPECT_TRUE(last.starts_with("zirn-chess: FAIL ")) << run.out;
+    EXPECT_NE(last.find((empty / "board" / "board.glb").string()), std::string::npos) << last;
+    EXPECT_EQ(run.out.find("PASS"), std::string::npos);
+}
+
+TEST_F(WindowRun, ClicksAndKeysReachTheBoard) {
+    ProgramProcess game(kProgram, {}, display());
+    ASSERT_TRUE(game.waitForOutput("ui: controls ")) << game.out();
+    const std::string window = windowId();
+    ASSERT_FALSE(window.empty());
+    const std::string out = game.out();
+
+    click(window, squareInWindow(out, "e2"));
+    ASSERT_TRUE(game.waitForOutput("hot-seat: select e2 2 moves\n")) << game.out();
+    click(window, squareInWindow(out, "e4"));
+    ASSERT_TRUE(game.waitForOutput("hot-seat: move e2e4 ongoing turn black\n")) << game.out();
+    xdotool({"key", "ctrl+q"});
+
+    const ProgramRun run = game.wait(20s);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string last = run.lastLine(run.out);
+    EXPECT_TRUE(last.starts_with("zirn-chess: PASS window 1280x960 frames ")) << last;
+    EXPECT_TRUE(last.ends_with(" moves 1")) << last;
+}
+
+TEST_F(WindowRun, AScreenshotRunEndedEarlyFails) {
+    const fs::path shot = dir / "never.png";
+    ProgramProcess game(kProgram, {"--screenshot", shot.string(), "--frames", "100000"}, display());
+    ASSERT_TRUE(game.waitForOutput("ui: controls ")) << game.out();
+    ASSERT_FALSE(windowId().empty());
+    xdotool({"key", "--window", windowId(), "ctrl+q"});
+    const ProgramRun run = game.wait(20s);
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    const std::string last = run.lastLine(run.out);
+    EXPECT_TRUE(last.starts_with("zirn-chess: FAIL the window closed after ")) << last;
+    EXPECT_TRUE(last.ends_with(" of 100000 frames with no screenshot")) << last;
+    EXPECT_FALSE(fs::exists(shot));
+}
+
+TEST_F(WindowRun, TheComputersSearchNeverHoldsUpTheFrames) {
+    // Depth 64 without a time bound does not end on its own: the frames go on while it runs,
+    // and the end of the run stops it.
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun run = runWindow({"--opponent", "white", "--depth", "64", "--time-ms", "0", "--frames", "30"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("opponent: white depth 64 bound none\n"), std::string::npos);
+    EXPECT_EQ(run.lastLine(run.out), "zirn-chess: PASS window 1280x960 frames 30 moves 0");
+
+    // And Ctrl+Q while it thinks.
+    ProgramProcess game(kProgram, {"--opponent", "white", "--depth", "64", "--time-ms", "0"}, display());
+    ASSERT_TRUE(game.waitForOutput("ui: controls ")) << game.out();
+    xdotool({"key", "--window", windowId(), "ctrl+q"});
+    const ProgramRun quit = game.wait(15s);
+    EXPECT_EQ(quit.exitCode, 0) << quit.out << quit.err;
+    EXPECT_TRUE(quit.lastLine(quit.out).ends_with(" moves 0")) << quit.out;
+}
+
+}  // namespace
+}  // namespace chess
