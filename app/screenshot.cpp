@@ -23,18 +23,18 @@ Image readBackBuffer(int width, int height) {
 }
 
 double luminanceStdDev(const Image& image) {
-    const std::size_t count = image.pixels.size() / 4;
+    // Sums of 10000 Y in whole numbers: exact, so a uniform frame gives exactly 0 however large.
+    const std::uint64_t count = image.pixels.size() / 4;
     if (count == 0) return 0;
-    double sum = 0, squares = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    unsigned __int128 sum = 0, squares = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint8_t* p = &image.pixels[i * 4];
-        const double y = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+        const std::uint64_t y = 2126u * p[0] + 7152u * p[1] + 722u * p[2];
         sum += y;
         squares += y * y;
     }
-    const double mean = sum / double(count);
-    const double variance = squares / double(count) - mean * mean;
-    return variance > 0 ? std::sqrt(variance) : 0;
+    const unsigned __int128 spread = count * squares - sum * sum;  // N² times the variance, never negative
+    return std::sqrt(double(spread) / (double(count) * double(count) * 1e8));
 }
 
 bool saveScreenshot(const std::string& path, const Image& image, int frames, std::ostream& out) {

@@ -10,7 +10,8 @@
 namespace chess {
 namespace {
 
-constexpr std::string_view kNoService = " ignored: this build has no online service";
+constexpr std::string_view kNoAccounts = " ignored: this build has no account service";
+constexpr std::string_view kNoOnlinePlay = " ignored: this build has no online service";
 
 std::string_view accountRequestName(AccountRequest request) {
     static constexpr std::array<std::string_view, 5> kNames = {"log-in", "create-account", "cancel-login", "log-out",
@@ -41,16 +42,16 @@ ShellCallbacks windowShellCallbacks(GameSession& session, LogSink log, std::ostr
             out << "privacy: " << url << " refused: " << refusal << '\n';
     };
     callbacks.requestAccount = [log](AccountRequest request) {
-        log("account: " + std::string(accountRequestName(request)) + std::string(kNoService));
+        log("account: " + std::string(accountRequestName(request)) + std::string(kNoAccounts));
     };
     callbacks.requestOnline = [log](const OnlineRequest& request) {
         std::string line = "online: " + std::string(onlineRequestName(request.kind));
         if (!request.id.empty()) line += " " + request.id;
-        log(line + std::string(kNoService));
+        log(line + std::string(kNoOnlinePlay));
     };
     callbacks.pressNoticeButton = [log](unsigned id, NoticeButton button) {
         log("online: notice " + std::to_string(id) + " button " + std::string(noticeButtonName(button)) +
-            std::string(kNoService));
+            std::string(kNoOnlinePlay));
     };
     return callbacks;
 }

@@ -17,9 +17,10 @@ using testing::runProgram;
 
 constexpr const char* kUsageLine =
     "usage: zirn-chess [--opponent none|white|black] [--depth N] [--time-ms N] [--fen FEN]";
-// Every accepted command line without a harness mode asks for the window, which a later
-// version brings; until then that is the answer that shows the arguments were accepted.
-constexpr const char* kNoWindow = "zirn-chess: the window is not available yet; --pick-out is the mode that runs";
+// Every accepted command line without a harness mode opens the window; without a display
+// (as these runs are) that ends with this line after the build line, and a GLFW error on
+// standard error.
+constexpr const char* kNoWindow = "zirn-chess: FAIL glfwInit: no window system (set DISPLAY, or run under xvfb-run)";
 
 std::string invalidFen(const std::string& text) {
     std::string message;
@@ -27,7 +28,7 @@ std::string invalidFen(const std::string& text) {
     return "zirn-chess: FAIL invalid FEN: " + message;
 }
 
-enum Stream { Out, Err };
+enum Stream { Out, Err, Window };  // Window: kNoWindow after the build line
 
 struct Case {
     std::vector<std::string> args;
@@ -63,24 +64,24 @@ TEST(CommandLine, EveryMessageOfTheArgumentWalkFromTheRealProgram) {
         {{"--depth", " 4"}, 2, Err, depth},
         {{"--depth", "65"}, 2, Err, depth},
         {{"--depth", "99999999999999999999"}, 2, Err, depth},
-        {{"--depth", "064"}, 1, Err, kNoWindow},
-        {{"--width", "8192"}, 1, Err, kNoWindow},
+        {{"--depth", "064"}, 1, Window, kNoWindow},
+        {{"--width", "8192"}, 1, Window, kNoWindow},
         {{"--width", "8193"}, 2, Err, "zirn-chess: --width must be a whole number from 16 to 8192"},
         {{"--height", "15"}, 2, Err, "zirn-chess: --height must be a whole number from 16 to 8192"},
         {{"--height", "-16"}, 2, Err, "zirn-chess: --height must be a whole number from 16 to 8192"},
         {{"--frames", "100001"}, 2, Err, "zirn-chess: --frames must be a whole number from 0 to 100000"},
-        {{"--frames", "0", "--screenshot", "shot.png"}, 1, Err, kNoWindow},
+        {{"--frames", "0", "--screenshot", "shot.png"}, 1, Window, kNoWindow},
         {{"--time-ms", "3600001"}, 2, Err, "zirn-chess: --time-ms must be a whole number from 0 to 3600000"},
-        {{"--time-ms", "0", "--opponent", "white", "--opponent", "none"}, 1, Err, kNoWindow},
+        {{"--time-ms", "0", "--opponent", "white", "--opponent", "none"}, 1, Window, kNoWindow},
         {{"--scale", "abc"}, 2, Err, "zirn-chess: --scale needs a number"},
         {{"--scale", ""}, 2, Err, "zirn-chess: --scale needs a number"},
         {{"--scale", "1e99"}, 2, Err, "zirn-chess: --scale needs a number"},
-        {{"--scale", "1.5x"}, 1, Err, kNoWindow},
+        {{"--scale", "1.5x"}, 1, Window, kNoWindow},
         {{"--browser", "firefox"}, 2, Err, "zirn-chess: --browser must be print or system"},
         {{"--auth-issuer", "https://id.example", "--api", "https://games.example/api/v1", "--auth-store", "",
           "--browser", "print"},
          1,
-         Err,
+         Window,
          kNoWindow},
         // Combinations.
         {{"--side", "black"}, 2, Err, "zirn-chess: --side combines only with --pick-out"},
@@ -96,15 +97,22 @@ TEST(CommandLine, EveryMessageOfTheArgumentWalkFromTheRealProgram) {
          Out,
          invalidFen("8/8/8/8/8/8/8/8 w - - 0 1")},
         {{"--fen", "not a position", "--depth", "0"}, 2, Err, depth},
-        // The modes that later versions bring.
+        // The mode that a later version brings.
         {{"--replay", "script.txt"}, 1, Err, "zirn-chess: the scripted replay (--replay) is not available yet"},
-        {{}, 1, Err, kNoWindow},
+        {{}, 1, Window, kNoWindow},
     };
     for (const Case& c : cases) {
         std::string shown;
         for (const std::string& arg : c.args) shown += " [" + arg + "]";
         const ProgramRun run = runProgram(kProgram, c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << shown;
+        if (c.stream == Window) {
+            const std::vector<std::string> lines = ProgramRun::lines(run.out);
+            EXPECT_TRUE(lines.size() == 2 && lines[0].starts_with("build: commit ") && lines[1] == c.firstLine)
+                << shown << ": " << run.out;
+            EXPECT_TRUE(run.err.starts_with("zirn-chess: glfw error ")) << shown << ": " << run.err;
+            continue;
+        }
         EXPECT_EQ(run.firstLine(c.stream == Out ? run.out : run.err), c.firstLine) << shown;
         EXPECT_EQ(c.stream == Out ? run.err : run.out, "") << shown << ": nothing on the other stream";
     }

@@ -154,24 +154,55 @@ TEST_F(WindowRun, MissingAssetsFailNamingTheBoardFile) {
     EXPECT_EQ(run.out.find("PASS"), std::string::npos);
 }
 
-TEST_F(WindowRun, ClicksAndKeysReachTheBoard) {
+// The point after "centre " that follows `label` in the output.
+PixelPoint centreAfter(const std::string& out, const std::string& label) {
+    const std::size_t at = out.rfind(label);
+    const std::size_t centre = at == std::string::npos ? at : out.find("centre ", at);
+    int x = 0, y = 0;
+    if (centre == std::string::npos || std::sscanf(out.c_str() + centre, "centre %d,%d", &x, &y) != 2)
+        ADD_FAILURE() << "no centre after '" << label << "' in\n" << out;
+    return {float(x), float(y)};
+}
+
+TEST_F(WindowRun, APlayerMovesChoosesTheComputerAndTakesBack) {
     ProgramProcess game(kProgram, {}, display());
     ASSERT_TRUE(game.waitForOutput("ui: controls ")) << game.out();
     const std::string window = windowId();
     ASSERT_FALSE(window.empty());
-    const std::string out = game.out();
+    const std::string start = game.out();
 
-    click(window, squareInWindow(out, "e2"));
+    click(window, squareInWindow(start, "e2"));
     ASSERT_TRUE(game.waitForOutput("hot-seat: select e2 2 moves\n")) << game.out();
-    click(window, squareInWindow(out, "e4"));
+    click(window, squareInWindow(start, "e4"));
     ASSERT_TRUE(game.waitForOutput("hot-seat: move e2e4 ongoing turn black\n")) << game.out();
+
+    // The menu: the computer takes Black at the gentle strength; a log-in goes nowhere.
+    click(window, centreAfter(start, ", Menu "));
+    ASSERT_TRUE(game.waitForOutput("menu: row 'Close'")) << game.out();
+    click(window, centreAfter(game.out(), "menu: row 'Gentle'"));
+    ASSERT_TRUE(game.waitForOutput("ui menu strength Gentle\n")) << game.out();
+    click(window, centreAfter(game.out(), "menu: row 'Log in'"));
+    ASSERT_TRUE(game.waitForOutput("account: log-in ignored: this build has no account service\n")) << game.out();
+    click(window, centreAfter(game.out(), "menu: row 'Black'"));
+    ASSERT_TRUE(game.waitForOutput("ui menu play-against Black\n")) << game.out();
+    ASSERT_TRUE(game.waitForOutput("hot-seat: engine ")) << game.out();
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(game.waitForOutput("ui key Esc closes the menu\n")) << game.out();
+
+    // Once the reply has landed, Undo takes it back with the player's move.
+    const std::string out = game.out();
+    const std::size_t engine = out.find("hot-seat: engine ") + std::string("hot-seat: engine ").size();
+    const std::string reply = out.substr(engine, out.find(' ', engine) - engine);
+    ASSERT_TRUE(game.waitForOutput("hot-seat: arrive " + reply + "\n")) << game.out();
+    click(window, centreAfter(start, "ui: controls Undo "));
+    ASSERT_TRUE(game.waitForOutput("hot-seat: undo e2e4 turn white\n")) << game.out();
     xdotool({"key", "ctrl+q"});
 
     const ProgramRun run = game.wait(20s);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const std::string last = run.lastLine(run.out);
     EXPECT_TRUE(last.starts_with("zirn-chess: PASS window 1280x960 frames ")) << last;
-    EXPECT_TRUE(last.ends_with(" moves 1")) << last;
+    EXPECT_TRUE(last.ends_with(" moves 0")) << last;
 }
 
 TEST_F(WindowRun, AScreenshotRunEndedEarlyFails) {
