@@ -61,8 +61,8 @@ public:
     // caller keeps the last cursor position for mouseButtonAt.
     void cursorMoved(double x, double y);
     void cursorLeft();
-    void mouseButtonAt(bool pressed, std::pair<double, double>& lastCursor, int windowWidth, int windowHeight,
-                       double x, double y);
+    void mouseButtonAt(bool pressed, std::pair<double, double>& lastCursor, int windowWidth, int windowHeight, double x,
+                       double y);
     // The same without the hover step, for scripted input. A release outside the window
     // cancels the press.
     void mouseButton(bool pressed, int windowWidth, int windowHeight, double x, double y);

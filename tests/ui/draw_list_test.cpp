@@ -25,8 +25,8 @@ const DrawItem& byId(const std::vector<DrawItem>& items, std::string_view id) {
     return *found;
 }
 
-const Lines kIdle = {"status",      "control:Undo:disabled", "label:Undo",          "control:Flip:normal",
-                     "label:Flip",  "control:Reset:normal",  "label:Reset",         "control:Menu:normal",
+const Lines kIdle = {"status",     "control:Undo:disabled", "label:Undo",  "control:Flip:normal",
+                     "label:Flip", "control:Reset:normal",  "label:Reset", "control:Menu:normal",
                      "label:Menu"};
 
 TEST_F(ShellTest, IdleScreen) {
@@ -110,13 +110,17 @@ TEST_F(ShellTest, OpenMenu) {
     clickSlot(3);
     const std::vector<DrawItem> items = shell.draw();
     Lines expected = kIdle;
-    expected.insert(expected.end(),
-                    {"scrim",          "panel",          "panel",        "menu:heading",       "menu:chosen",
-                     "menu:chosen:Nobody", "menu:choice", "menu:choice:White", "menu:choice", "menu:choice:Black",
-                     "menu:heading",   "menu:choice",    "menu:choice:Gentle", "menu:chosen", "menu:chosen:Steady",
-                     "menu:choice",    "menu:choice:Strong", "menu:rule", "menu:button:How to play",
-                     "menu:row:How to play", "menu:button:Privacy", "menu:row:Privacy", "menu:link",
-                     "menu:version", "menu:close", "menu:close:Close", "panel"});
+    // clang-format off
+    expected.insert(expected.end(), {
+        "scrim", "panel", "panel",
+        "menu:heading", "menu:chosen", "menu:chosen:Nobody", "menu:choice", "menu:choice:White",
+        "menu:choice", "menu:choice:Black",
+        "menu:heading", "menu:choice", "menu:choice:Gentle", "menu:chosen", "menu:chosen:Steady",
+        "menu:choice", "menu:choice:Strong",
+        "menu:rule", "menu:button:How to play", "menu:row:How to play",
+        "menu:button:Privacy", "menu:row:Privacy", "menu:link",
+        "menu:version", "menu:close", "menu:close:Close", "panel"});
+    // clang-format on
     EXPECT_EQ(ids(items), expected);
 
     const std::size_t scrim = kIdle.size();

@@ -12,7 +12,9 @@ namespace {
 
 using ui::testing::generatedAtlas;
 
-NoticeView challenge(std::string name, std::uint32_t id = 7) { return {NoticeKind::Challenge, std::move(name), true, id}; }
+NoticeView challenge(std::string name, std::uint32_t id = 7) {
+    return {NoticeKind::Challenge, std::move(name), true, id};
+}
 
 TEST(NoticeTexts, KindsButtonsAndSentences) {
     EXPECT_EQ(noticeText(challenge("ann")), "Ann challenges you.");
@@ -47,7 +49,7 @@ TEST(NoticeTexts, ShortenName) {
         {"Zoë", "Zo"},
         {"日本", "日"},
         {"a", ""},
-        {"a\x80\x80", ""},     // a lead byte with its continuation bytes goes whole
+        {"a\x80\x80", ""},             // a lead byte with its continuation bytes goes whole
         {"\x80\x80\x80", "\x80\x80"},  // no lead byte at all (a peer's bad name): one byte goes
         {"\xBF", ""},
     };
@@ -61,12 +63,11 @@ struct NoticeShell : ShellTest {
 TEST_F(NoticeShell, ChallengeOnANarrowPhoneStandsInTwoColumns) {
     EXPECT_EQ(describeNotice(shell), Lines{"notice: none"});
     EXPECT_TRUE(shell.onNotice(challenge("Bartholomew Longname")));
-    EXPECT_EQ(describeNotice(shell),
-              (Lines{"notice: challenge at 16,16 288x184 pt",
-                     "notice: button 'Accept' at 32,80 124x48 pt centre 94,104",
-                     "notice: button 'Decline' at 164,80 124x48 pt centre 226,104",
-                     "notice: button 'Decline and block' at 32,136 124x48 pt centre 94,160",
-                     "notice: button 'Later' at 164,136 124x48 pt centre 226,160"}));
+    EXPECT_EQ(describeNotice(shell), (Lines{"notice: challenge at 16,16 288x184 pt",
+                                            "notice: button 'Accept' at 32,80 124x48 pt centre 94,104",
+                                            "notice: button 'Decline' at 164,80 124x48 pt centre 226,104",
+                                            "notice: button 'Decline and block' at 32,136 124x48 pt centre 94,160",
+                                            "notice: button 'Later' at 164,136 124x48 pt centre 226,160"}));
     EXPECT_EQ(shell.noticeLayout().text, "Bartholomew Longname challenges you.");
     EXPECT_EQ(shell.noticeLayout().textRect.h, 40);  // two lines in 256 pt
 
@@ -164,8 +165,7 @@ TEST(NoticeLayout, AnAreaWithoutWidthGivesAnEmptyCardInTheMiddle) {
     ShellLayout layout;
     layout.portrait = true;
     layout.status = {0, 400, 30, 20};
-    const NoticeLayout n =
-        layOutNotice(challenge("Ann"), layout, {}, phoneMetrics(), generatedAtlas(), 30, 500, 1);
+    const NoticeLayout n = layOutNotice(challenge("Ann"), layout, {}, phoneMetrics(), generatedAtlas(), 30, 500, 1);
     EXPECT_EQ(n.card.w, 0);
     EXPECT_EQ(n.card.x, 15);
     EXPECT_EQ(n.buttons.size(), 4u);

@@ -52,8 +52,8 @@ TEST_F(ShellTest, HoverNamesTheElementUnderTheMouse) {
     shell.cursorMoved(flip.x, flip.y);
     shell.cursorLeft();
     shell.cursorMoved(std::nan(""), 3);  // changes nothing
-    EXPECT_EQ(shell.uiLog(), (Lines{"ui hover control:Flip", "ui hover none", "ui hover control:Flip",
-                                    "ui hover none"}));
+    EXPECT_EQ(shell.uiLog(),
+              (Lines{"ui hover control:Flip", "ui hover none", "ui hover control:Flip", "ui hover none"}));
     EXPECT_EQ(shell.hoveredElement(), "");
 
     // Menu items by label; the menu hides the controls from the hover.
@@ -117,7 +117,7 @@ TEST_F(ShellTest, OtherPointersDuringAControlPress) {
     shell.pointer(PointerPhase::Down, 0, flip.x, flip.y);
     shell.pointer(PointerPhase::Down, 5, onBoard.x, onBoard.y);
     EXPECT_EQ(shell.gesture().pointers, (std::vector<std::int64_t>{0, 5}));
-    EXPECT_TRUE(shell.touchTracker().touches().empty());  // the board got nothing
+    EXPECT_TRUE(shell.touchTracker().touches().empty());   // the board got nothing
     shell.pointer(PointerPhase::Move, 7, flip.x, flip.y);  // an unknown pointer
     shell.pointer(PointerPhase::Up, 5, onBoard.x, onBoard.y);
     EXPECT_EQ(shell.gesture().gesture, Gesture::ControlPress);

@@ -121,9 +121,9 @@ protected:
     static inline std::unique_ptr<ui::OverlayRenderer> renderer_;
 };
 
-#define EXPECT_COLOUR_NEAR(actual, expected)                                                         \
-    do {                                                                                             \
-        const Rgb a_ = (actual), e_ = (expected);                                                    \
+#define EXPECT_COLOUR_NEAR(actual, expected)                                                           \
+    do {                                                                                               \
+        const Rgb a_ = (actual), e_ = (expected);                                                      \
         for (int c_ = 0; c_ < 3; ++c_) EXPECT_NEAR(a_[std::size_t(c_)], e_[std::size_t(c_)], 2) << c_; \
     } while (false)
 
