@@ -88,11 +88,10 @@ std::uint32_t toneColour(ScoreTone tone) {
 std::vector<DrawItem> MobileShell::draw() const {
     std::vector<DrawItem> out;
     const float pad = metrics_.statusPadding;
-    const UiRect& status = layout_.status;
-    pushLabel(out,
-              {status.x + pad, status.y + pad, std::max(0.0f, status.w - 2 * pad), std::max(0.0f, status.h - 2 * pad)},
-              statusText(*board_, onlineGame_.has_value()), screen_.uiScale * metrics_.textSize, {ui::kCream, true},
-              "status");
+    const UiRect& s = layout_.status;
+    const UiRect status{s.x + pad, s.y + pad, std::max(0.0f, s.w - 2 * pad), std::max(0.0f, s.h - 2 * pad)};
+    pushLabel(out, status, statusText(*board_, onlineGame_.has_value()), screen_.uiScale * metrics_.textSize,
+              {ui::kCream, true}, "status");
     drawControls(out);
     if (layout_.multiplayerShown) drawMultiplayer(out);
     if (menu_.open) drawMenu(out);

@@ -166,7 +166,8 @@ TEST_F(ShellTest, MenuRowsPressedHoveredAndScrolledOut) {
     shell.pointer(PointerPhase::Cancel, 0, logOut.x, logOut.y);
 
     // The closing button lies below the panel, and is in the list all the same.
-    const DrawItem& close = byId(shell.draw(), "menu:close");
+    items = shell.draw();
+    const DrawItem& close = byId(items, "menu:close");
     EXPECT_GT(close.rect.y, shell.menu().panel.y + shell.menu().panel.h);
 }
 
