@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "ui/menu_texts.h"
 #include "ui/mobile_shell.h"
+#include "ui/notice.h"
 
 namespace chess {
 
@@ -44,6 +46,45 @@ std::vector<std::string> describeLayout(const ScreenMetrics& screen, const Shell
     if (layout.multiplayerShown)
         controls += ", Multiplayer " + formatRect(layout.multiplayer) + " " + formatCentre(layout.multiplayer);
     lines.push_back(std::move(controls));
+    return lines;
+}
+
+std::vector<std::string> describeNotice(const MobileShell& shell) {
+    if (!shell.notice()) return {"notice: none"};
+    const NoticeLayout& layout = shell.noticeLayout();
+    std::vector<std::string> lines;
+    lines.push_back("notice: " + std::string(noticeKindKey(shell.notice()->kind)) + " at " + formatRect(layout.card));
+    for (const NoticeButtonBox& box : layout.buttons)
+        lines.push_back("notice: button '" + std::string(noticeButtonName(box.button)) + "' at " +
+                        formatRect(box.rect) + " " + formatCentre(box.rect));
+    return lines;
+}
+
+std::vector<std::string> describeMenu(const MobileShell& shell, std::string_view version) {
+    const MenuState& menu = shell.menu();
+    const UiRect& panel = menu.panel;
+    auto onScreen = [&](const MenuItem& item) {
+        return UiRect{panel.x + item.rect.x, panel.y - menu.scroll + item.rect.y, item.rect.w, item.rect.h};
+    };
+    std::vector<std::string> lines;
+    lines.push_back("menu: " + titleLine(version));
+    lines.push_back("menu: panel " + formatRect(panel) +
+                    formatNumbers(", content %.1f pt, scroll %.1f of %.1f pt", menu.contentHeight, menu.scroll,
+                                  menu.largestScroll));
+    if (menu.page > MenuPage::HowToPlay) {
+        for (const MenuItem& item : menu.items)
+            if (item.kind == MenuItemKind::Paragraph) lines.push_back("menu: online '" + item.label + "'");
+        for (const MenuItem& item : menu.items)
+            if (item.kind == MenuItemKind::Heading)
+                lines.push_back("menu: heading '" + item.label + "' " + formatCentre(onScreen(item)));
+    }
+    for (const MenuItem& item : menu.items) {
+        if (item.action == MenuAction::None) continue;
+        const UiRect r = onScreen(item);
+        const bool out = r.y < panel.y || r.y + r.h > panel.y + panel.h;
+        lines.push_back("menu: row '" + item.label + "'" + (item.chosen ? " (chosen)" : "") + " at " + formatRect(r) +
+                        " " + formatCentre(r) + (out ? ", scrolled out of the panel" : ""));
+    }
     return lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/camera.h"
@@ -31,5 +32,13 @@ std::string formatNumbers(const char* format, double a, double b = 0, double c =
 std::vector<std::string> describeLayout(const MobileShell& shell);
 std::vector<std::string> describeLayout(const ScreenMetrics& screen, const ShellLayout& layout, const PixelRect& board,
                                         const std::array<Control, 4>& slotControls);
+
+// "notice: none", or the notice's card and then one line per button with its centre.
+std::vector<std::string> describeNotice(const MobileShell& shell);
+
+// The open menu: the title line, the panel with its content height and scroll, on the online
+// pages their texts and headings, and every element with an action, where it lies on the
+// screen and whether it is scrolled out of the panel. It does not look at the open flag.
+std::vector<std::string> describeMenu(const MobileShell& shell, std::string_view version);
 
 }  // namespace chess

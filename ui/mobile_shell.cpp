@@ -1,9 +1,11 @@
 #include "ui/mobile_shell.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/hot_seat.h"
 #include "ui/board_top.h"
+#include "ui/menu_layout.h"
 #include "ui/text_measures.h"
 
 namespace chess {
@@ -37,14 +39,23 @@ void MobileShell::layOut() {
     const float textSize = screen_.uiScale * metrics_.textSize;
     const float scale = std::isfinite(screen_.scale) && screen_.scale > 0 ? screen_.scale : 1;
     const BoardTopFunction boardTop = [scale](float w, float h) { return drawnBoardTop(w, h, scale); };
-    StatusHeightFunction statusHeight;
-    float widest = 0;
-    if (atlas_) {
-        statusHeight = measuredStatusTextHeight(*atlas_, textSize);
-        widest = widestStatusWord(*atlas_, textSize);
-    }
-    layout_ = layOutShell(screen_.width, screen_.height, screen_.insets(), metrics_, statusHeight, boardTop, widest,
+    layout_ = layOutShell(screen_.width, screen_.height, screen_.insets(), metrics_,
+                          measuredStatusTextHeight(*atlas_, textSize), boardTop, widestStatusWord(*atlas_, textSize),
                           account_.has_value());
+    rebuild();
+}
+
+void MobileShell::rebuild() {
+    const MenuEntryList entries = buildOnlineMenu();
+    MenuLayout laid = layOutMenuItems({menu_.page, metrics_, screen_.uiScale, layout_.board,
+                                       layout_.menuArea(screen_.insets(), screen_.width, screen_.height), *atlas_,
+                                       opponent_, strength_, account_, version_, multiplayerCount_, entries});
+    menu_.items = std::move(laid.items);
+    menu_.panel = laid.panel;
+    menu_.contentHeight = laid.contentHeight;
+    menu_.largestScroll = laid.largestScroll;
+    menu_.scroll = std::min(menu_.largestScroll, std::max(0.0f, menu_.scroll));
+    updateNotice();
 }
 
 PixelRect MobileShell::boardPixels() const { return boardPixelsOf(layout_.board, screen_.scale); }

@@ -13,7 +13,18 @@ ui::TextMeasure measure(const ui::TextAtlas& atlas, std::string_view text, float
     return ui::measureText(atlas, text.size(), text.data(), ui::LayoutOptions{1.25f, true}, textSize, wrapWidth);
 }
 
+// The narrowest width that text layout still wraps at: every word stands alone.
+constexpr float kEveryWord = 0.01f;
+
 }  // namespace
+
+float textWidth(const ui::TextAtlas& atlas, std::string_view text, float textSize) {
+    return measure(atlas, text, textSize, 0).width;
+}
+
+float wrappedHeight(const ui::TextAtlas& atlas, std::string_view text, float textSize, float width) {
+    return measure(atlas, text, textSize, width > 0 ? width : kEveryWord).height;
+}
 
 std::function<float(float)> measuredStatusTextHeight(const ui::TextAtlas& atlas, float textSize) {
     return [atlas = &atlas, textSize](float wrapWidth) {
@@ -34,7 +45,7 @@ float widestWord(const ui::TextAtlas& atlas, std::string_view text, float textSi
     float widest = 0;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find(' '), text.size());
-        if (end > 0) widest = std::max(widest, measure(atlas, text.substr(0, end), textSize, 0).width);
+        if (end > 0) widest = std::max(widest, textWidth(atlas, text.substr(0, end), textSize));
         text.remove_prefix(std::min(end + 1, text.size()));
     }
     return widest;
@@ -42,7 +53,7 @@ float widestWord(const ui::TextAtlas& atlas, std::string_view text, float textSi
 
 float fitTextSize(const ui::TextAtlas& atlas, std::string_view text, float textSize, float boxWidth, float padding) {
     const float available = boxWidth - 2 * padding;
-    const float measured = measure(atlas, text, textSize, 0).width;
+    const float measured = textWidth(atlas, text, textSize);
     if (measured <= available || measured <= 0) return textSize;
     const float fitted = textSize * available / measured;
     return fitted > 0 ? fitted : 0;

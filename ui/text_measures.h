@@ -16,6 +16,13 @@ struct TextAtlas;
 // pointer: it must not outlive the atlas.
 std::function<float(float)> measuredStatusTextHeight(const ui::TextAtlas& atlas, float textSize);
 
+// The width of a text laid out without wrapping.
+float textWidth(const ui::TextAtlas& atlas, std::string_view text, float textSize);
+
+// The height of a text wrapped to a width. A width of 0 or less wraps at every space, as the
+// overlay renderer draws a label that has no width.
+float wrappedHeight(const ui::TextAtlas& atlas, std::string_view text, float textSize, float width);
+
 // The widest single word of the sixteen status texts, unwrapped.
 float widestStatusWord(const ui::TextAtlas& atlas, float textSize);
 
