@@ -1,7 +1,8 @@
 // zirn-bench shell: what a window resize costs the shell: a whole configure (text measures,
-// the drawn board's top at the start view, the layout) for a desktop window, a phone in
-// portrait and a tiny portrait window whose start-view search runs every pitch step, and
-// the layout report lines.
+// the drawn board's top at the start view, the layout, the menu and notice rebuild) for a
+// desktop window, a phone in portrait and a tiny portrait window whose start-view search runs
+// every pitch step, and the layout report lines; then what a frame and a menu action cost: the
+// draw list of the idle screen and of the open main menu, and one rebuild of that menu.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -86,6 +87,34 @@ int runShell(int argc, char** argv) {
         "shell configure-1280x960-median-us %.1f configure-390x844@2-median-us %.1f configure-120x200-median-us "
         "%.1f describe-layout-median-us %.2f (%zu characters)\n",
         desktop, phone, tiny, median(reports), characters / reports.size());
+
+    shell.configure(screenMetricsFor(390, 844, 780));
+    shell.onAccount({AccountStatusKind::LoggedIn, "Ann", ""});
+    auto timeDraw = [&] {
+        std::vector<double> runs;
+        std::size_t items = 0;
+        for (int i = 0; i < 200; ++i) {
+            const Clock::time_point start = Clock::now();
+            items = shell.draw().size();
+            runs.push_back(microsecondsSince(start));
+        }
+        return std::pair{median(runs), items};
+    };
+    const auto [idle, idleItems] = timeDraw();
+    const UiRect menu = shell.slotRect(3);
+    shell.pointer(PointerPhase::Down, 0, menu.x + 1, menu.y + 1);
+    shell.pointer(PointerPhase::Up, 0, menu.x + 1, menu.y + 1);
+    const auto [open, openItems] = timeDraw();
+    std::vector<double> rebuilds;
+    for (int i = 0; i < 200; ++i) {
+        const Clock::time_point start = Clock::now();
+        shell.rebuild();
+        rebuilds.push_back(microsecondsSince(start));
+    }
+    std::printf(
+        "shell draw-idle-median-us %.1f (%zu items) draw-menu-median-us %.1f (%zu items) "
+        "rebuild-main-menu-median-us %.1f\n",
+        idle, idleItems, open, openItems, median(rebuilds));
     return 0;
 }
 

@@ -88,10 +88,10 @@ std::uint32_t toneColour(ScoreTone tone) {
 std::vector<DrawItem> MobileShell::draw() const {
     std::vector<DrawItem> out;
     const float pad = metrics_.statusPadding;
-    const UiRect& status = layout_.status;
-    pushLabel(out, {status.x + pad, status.y + pad, std::max(0.0f, status.w - 2 * pad), std::max(0.0f, status.h - 2 * pad)},
-              statusText(*board_, onlineGame_.has_value()), screen_.uiScale * metrics_.textSize, {ui::kCream, true},
-              "status");
+    const UiRect& s = layout_.status;
+    const UiRect status{s.x + pad, s.y + pad, std::max(0.0f, s.w - 2 * pad), std::max(0.0f, s.h - 2 * pad)};
+    pushLabel(out, status, statusText(*board_, onlineGame_.has_value()), screen_.uiScale * metrics_.textSize,
+              {ui::kCream, true}, "status");
     drawControls(out);
     if (layout_.multiplayerShown) drawMultiplayer(out);
     if (menu_.open) drawMenu(out);
@@ -105,8 +105,8 @@ void MobileShell::drawControls(std::vector<DrawItem>& out) const {
     // One label size for all four, so that a long name does not stand out.
     float labelSize = ts;
     for (Control control : slotControls())
-        labelSize =
-            std::min(labelSize, fitTextSize(*atlas_, controlName(control), ts, layout_.slotWidth, metrics_.labelPadding));
+        labelSize = std::min(labelSize,
+                             fitTextSize(*atlas_, controlName(control), ts, layout_.slotWidth, metrics_.labelPadding));
     const std::optional<Control> pressed = pressedControl();
     const std::optional<std::int64_t> hovered = hoveredControl();
     for (std::size_t slot = 0; slot < 4; ++slot) {
@@ -115,10 +115,7 @@ void MobileShell::drawControls(std::vector<DrawItem>& out) const {
         const UiRect& rect = layout_.slots[slot];
         const bool available = controlAvailable(*board_, control);
         const bool isHovered = hovered == std::int64_t(slot);
-        const char* state = pressed == control ? "pressed"
-                            : !available       ? "disabled"
-                            : isHovered        ? "hover"
-                                               : "normal";
+        const char* state = pressed == control ? "pressed" : !available ? "disabled" : isHovered ? "hover" : "normal";
         if (isHovered) ui::pushHoverRing(out, rect, cr, ui::kCream);
         const std::uint32_t body = pressed == control ? ui::kPressed : available ? ui::kSand : ui::kDisabled;
         pushRect(out, rect, cr, body, "control:" + name + ":" + state);
@@ -133,8 +130,8 @@ void MobileShell::drawMultiplayer(std::vector<DrawItem>& out) const {
     const bool pressed = pressedControl() == Control::Multiplayer;
     const bool hovered = hoveredControl() == 4;
     if (hovered) ui::pushHoverRing(out, button, cr, ui::kCream);
-    pushRect(out, button, cr, pressed ? ui::kPressed : ui::kSand,
-             std::string("control:Multiplayer:") + (pressed ? "pressed" : hovered ? "hover" : "normal"));
+    const char* state = pressed ? "pressed" : hovered ? "hover" : "normal";
+    pushRect(out, button, cr, pressed ? ui::kPressed : ui::kSand, std::string("control:Multiplayer:") + state);
 
     const std::string count = multiplayerCount_ > 0 ? std::to_string(multiplayerCount_) : std::string();
     const float badgeWidth = count.empty() ? 0 : labelExtent(*atlas_, count, ts).width;
@@ -203,8 +200,9 @@ void MobileShell::drawRow(std::vector<DrawItem>& out, const MenuItem& item, cons
         face = {r.x + 1.5f, r.y + 1.5f, r.w - 3, r.h - 3};
         faceRadius = std::max(0.0f, cr - 1.5f);
     }
-    pushRect(out, face, faceRadius, pressed ? ui::kPressed : outlined ? ui::kCream : ui::kSand,
-             std::string("menu:button") + (pressed ? ":pressed" : outlined ? ":outline" : "") + ":" + item.label);
+    const std::uint32_t faceColour = pressed ? ui::kPressed : outlined ? ui::kCream : ui::kSand;
+    const char* state = pressed ? ":pressed" : outlined ? ":outline" : "";
+    pushRect(out, face, faceRadius, faceColour, std::string("menu:button") + state + ":" + item.label);
 
     const UiRect inner{r.x + pad, r.y, std::max(0.0f, r.w - 2 * pad), r.h};
     const LabelStyle labelStyle{item.offline && !pressed ? ui::kOfflineInk : ui::kInk};
@@ -256,8 +254,8 @@ void MobileShell::drawNotice(std::vector<DrawItem>& out) const {
         // Accept and Open are the buttons that take the player somewhere: they stand out.
         const bool strong = box.button == NoticeButton::Accept || box.button == NoticeButton::Open;
         if (hovered == box.button) ui::pushHoverRing(out, box.rect, cr, ui::kBrown);
-        pushRect(out, box.rect, cr, pressed ? ui::kPressed : strong ? ui::kBrown : ui::kSand,
-                 "notice:button:" + name + (pressed ? ":pressed" : ""));
+        const std::uint32_t body = pressed ? ui::kPressed : strong ? ui::kBrown : ui::kSand;
+        pushRect(out, box.rect, cr, body, "notice:button:" + name + (pressed ? ":pressed" : ""));
         pushLabel(out, box.rect, name, labelSize, {strong && !pressed ? ui::kCream : ui::kInk, true},
                   "notice:label:" + name);
     }

@@ -28,9 +28,9 @@ struct PointerGesture {
     std::int64_t owner = 0;
     float pressX = 0, pressY = 0;
     float currentX = 0, currentY = 0;
-    float scrollAtPress = 0;  // the menu's scroll offset when a MenuPress began
-    bool moved = false;       // a MenuPress went past the drag threshold
-    bool inside = false;      // the owner is still over the pressed control
+    float scrollAtPress = 0;             // the menu's scroll offset when a MenuPress began
+    bool moved = false;                  // a MenuPress went past the drag threshold
+    bool inside = false;                 // the owner is still over the pressed control
     std::vector<std::int64_t> pointers;  // in order of arrival
 };
 

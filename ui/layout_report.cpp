@@ -55,8 +55,8 @@ std::vector<std::string> describeNotice(const MobileShell& shell) {
     std::vector<std::string> lines;
     lines.push_back("notice: " + std::string(noticeKindKey(shell.notice()->kind)) + " at " + formatRect(layout.card));
     for (const NoticeButtonBox& box : layout.buttons)
-        lines.push_back("notice: button '" + std::string(noticeButtonName(box.button)) + "' at " + formatRect(box.rect) +
-                        " " + formatCentre(box.rect));
+        lines.push_back("notice: button '" + std::string(noticeButtonName(box.button)) + "' at " +
+                        formatRect(box.rect) + " " + formatCentre(box.rect));
     return lines;
 }
 

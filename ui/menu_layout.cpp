@@ -158,9 +158,7 @@ void placeEntries(Placer& placer, const MenuEntryList& list) {
                 item.scoreTone = entry.scoreTone;
                 break;
             }
-            case MenuEntryKind::Choice:
-                placer.listChoice(entry.text, entry.action, entry.index, entry.chosen);
-                break;
+            case MenuEntryKind::Choice: placer.listChoice(entry.text, entry.action, entry.index, entry.chosen); break;
         }
     }
 }

@@ -31,11 +31,6 @@ namespace ui {
 struct TextAtlas;
 }
 
-// A point in window coordinates, points.
-struct UiPoint {
-    float x = 0, y = 0;
-};
-
 // The user interface over the 3D board: the status line, the controls, the Multiplayer
 // button, the menu and the notices, laid out in points for a phone or a tablet. Input reaches
 // the notice first, then the menu, the controls and the board. The shell never acts on the
@@ -61,8 +56,8 @@ public:
     // caller keeps the last cursor position for mouseButtonAt.
     void cursorMoved(double x, double y);
     void cursorLeft();
-    void mouseButtonAt(bool pressed, std::pair<double, double>& lastCursor, int windowWidth, int windowHeight,
-                       double x, double y);
+    void mouseButtonAt(bool pressed, std::pair<double, double>& lastCursor, int windowWidth, int windowHeight, double x,
+                       double y);
     // The same without the hover step, for scripted input. A release outside the window
     // cancels the press.
     void mouseButton(bool pressed, int windowWidth, int windowHeight, double x, double y);

@@ -1,5 +1,4 @@
 // The menu's pages and the actions of its main and how-to-play pages.
-#include <array>
 #include <string>
 
 #include "board/hot_seat.h"

@@ -65,8 +65,7 @@ std::string shortenName(std::string_view name) {
 }
 
 NoticeLayout layOutNotice(const NoticeView& notice, const ShellLayout& layout, const Insets& insets,
-                          const ShellMetrics& m, const ui::TextAtlas& atlas, float width, float height,
-                          float uiScale) {
+                          const ShellMetrics& m, const ui::TextAtlas& atlas, float width, float height, float uiScale) {
     const UiRect area = layout.menuArea(insets, width, height);
     const float ts = uiScale * m.textSize;
     const float cardWidth = std::max(0.0f, std::min(m.panelMaxWidth, area.w - 2 * m.panelMargin));
@@ -108,10 +107,10 @@ NoticeLayout layOutNotice(const NoticeView& notice, const ShellLayout& layout, c
         const float buttonWidth = (inner - float(columns - 1) * m.controlGap) / float(columns);
         for (std::size_t i = 0; i < n; ++i) {
             const float column = float(i % columns), row = float(i / columns);
-            out.buttons.push_back({buttons[i],
-                                   {left + column * (buttonWidth + m.controlGap),
-                                    top + textHeight + m.controlGap + row * (m.controlGap + buttonHeight),
-                                    buttonWidth, buttonHeight}});
+            out.buttons.push_back(
+                {buttons[i],
+                 {left + column * (buttonWidth + m.controlGap),
+                  top + textHeight + m.controlGap + row * (m.controlGap + buttonHeight), buttonWidth, buttonHeight}});
         }
     }
     out.card = {cardX, cardY, cardWidth, 2 * m.panelPadding + textHeight + m.controlGap + block};

@@ -16,8 +16,8 @@ void MobileShell::cursorMoved(double x, double y) {
 
 void MobileShell::cursorLeft() { hoverClear(); }
 
-void MobileShell::mouseButtonAt(bool pressed, std::pair<double, double>& lastCursor, int windowWidth,
-                                int windowHeight, double x, double y) {
+void MobileShell::mouseButtonAt(bool pressed, std::pair<double, double>& lastCursor, int windowWidth, int windowHeight,
+                                double x, double y) {
     // The button may come without a cursor event at its point (a touch screen's tap).
     if (x != lastCursor.first || y != lastCursor.second) {
         lastCursor = {x, y};

@@ -10,6 +10,12 @@ struct UiRect {
     float h = 0;
 };
 
+// A point of the UI in points.
+struct UiPoint {
+    float x = 0;
+    float y = 0;
+};
+
 // Half-open: the left and top edges are inside, the right and bottom edges outside.
 constexpr bool contains(const UiRect& r, float x, float y) {
     return r.x <= x && x < r.x + r.w && r.y <= y && y < r.y + r.h;

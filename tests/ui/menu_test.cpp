@@ -65,8 +65,8 @@ TEST_F(ShellTest, ChoicesReachTheCallbacksAndStayChosen) {
     clickItem("Nobody");
     EXPECT_EQ(asked.opponents.back(), std::nullopt);
 
-    EXPECT_EQ(logSince(1), (Lines{"ui menu strength Strong", "ui menu play-against Black",
-                                  "ui menu play-against Nobody"}));
+    EXPECT_EQ(logSince(1),
+              (Lines{"ui menu strength Strong", "ui menu play-against Black", "ui menu play-against Nobody"}));
     const Lines menu = describeMenu(shell, "1.6.2");
     EXPECT_EQ(menu[2], "menu: row 'Nobody' (chosen) at 44,106 95x48 pt centre 92,130");
     EXPECT_EQ(menu[6], "menu: row 'Steady' at 147,196 95x48 pt centre 195,220");
@@ -118,10 +118,10 @@ TEST_F(ShellTest, ScrimEscAndCloseShutTheMenu) {
     EXPECT_TRUE(shell.menuOpen());
     clickItem("Close");
     EXPECT_FALSE(shell.menuOpen());
-    EXPECT_EQ(shell.uiLog(), (Lines{"ui control Menu opens the menu", "ui scrim closes the menu",
-                                    "ui control Menu opens the menu", "ui key Esc closes the menu",
-                                    "ui control Menu opens the menu", "ui menu how-to-play", "ui menu back",
-                                    "ui menu closed"}));
+    EXPECT_EQ(shell.uiLog(),
+              (Lines{"ui control Menu opens the menu", "ui scrim closes the menu", "ui control Menu opens the menu",
+                     "ui key Esc closes the menu", "ui control Menu opens the menu", "ui menu how-to-play",
+                     "ui menu back", "ui menu closed"}));
 }
 
 TEST_F(ShellTest, BackGoesOnePageBackThenCloses) {
@@ -194,8 +194,8 @@ TEST_F(ShellTest, APressReleasedOnAnotherRowChoosesNothing) {
 TEST_F(ShellTest, AccountSectionFollowsTheStatus) {
     struct Case {
         AccountStatus status;
-        Lines rows;         // the labels of the elements with an action, between Strong and How to play
-        Lines paragraphs;   // in the account section
+        Lines rows;        // the labels of the elements with an action, between Strong and How to play
+        Lines paragraphs;  // in the account section
     };
     const Case cases[] = {
         {{AccountStatusKind::LoggedOut, "", ""}, {"Log in", "Create account"}, {}},
@@ -206,9 +206,7 @@ TEST_F(ShellTest, AccountSectionFollowsTheStatus) {
         {{AccountStatusKind::Busy, "", ""}, {}, {"One moment…"}},
         {{AccountStatusKind::LoggedIn, "ann", ""}, {"Multiplayer", "Log out", "Delete account"}, {"Logged in as ann"}},
         {{AccountStatusKind::LoggedIn, "", ""}, {"Multiplayer", "Log out", "Delete account"}, {"Logged in"}},
-        {{AccountStatusKind::Deleting, "ann", ""},
-         {"Cancel"},
-         {"Confirm in your browser to delete your account."}},
+        {{AccountStatusKind::Deleting, "ann", ""}, {"Cancel"}, {"Confirm in your browser to delete your account."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status.notice + c.status.userName + std::to_string(int(c.status.kind)));
@@ -241,8 +239,8 @@ TEST_F(ShellTest, AccountRowsSendTheirRequests) {
     EXPECT_EQ(asked.account, (std::vector<AccountRequest>{AccountRequest::LogIn, AccountRequest::CreateAccount,
                                                           AccountRequest::CancelLogin, AccountRequest::LogOut}));
     EXPECT_EQ(asked.links, Lines{std::string(kPrivacyAddress)});
-    EXPECT_EQ(logSince(1), (Lines{"ui menu log-in", "ui menu create-account", "ui menu cancel-login",
-                                  "ui menu log-out", "ui menu privacy " + std::string(kPrivacyAddress)}));
+    EXPECT_EQ(logSince(1), (Lines{"ui menu log-in", "ui menu create-account", "ui menu cancel-login", "ui menu log-out",
+                                  "ui menu privacy " + std::string(kPrivacyAddress)}));
     EXPECT_TRUE(kPrivacyAddress.starts_with("https://"));
 
     clickItem("Delete account");
@@ -287,8 +285,18 @@ struct MenuLayoutTest : ::testing::Test {
     MenuEntryList entries;
 
     MenuLayout layOut(MenuPage page, float boardWidth, UiRect area, float uiScale = 1) {
-        return layOutMenuItems({page, metrics, uiScale, {0, 0, boardWidth, boardWidth}, area, generatedAtlas(),
-                                OpponentChoice::Nobody, Strength::Steady, account, "1.6.2", 0, entries});
+        return layOutMenuItems({page,
+                                metrics,
+                                uiScale,
+                                {0, 0, boardWidth, boardWidth},
+                                area,
+                                generatedAtlas(),
+                                OpponentChoice::Nobody,
+                                Strength::Steady,
+                                account,
+                                "1.6.2",
+                                0,
+                                entries});
     }
 };
 

@@ -38,9 +38,7 @@ struct ShellTest : ::testing::Test {
         c.setLimits = [this](const rules::SearchLimits& limits) { asked.limits.push_back(limits); };
         c.openLink = [this](const std::string& url) { asked.links.push_back(url); };
         c.requestAccount = [this](AccountRequest request) { asked.account.push_back(request); };
-        c.pressNoticeButton = [this](unsigned id, NoticeButton button) {
-            asked.noticeButtons.push_back({id, button});
-        };
+        c.pressNoticeButton = [this](unsigned id, NoticeButton button) { asked.noticeButtons.push_back({id, button}); };
         return c;
     }
 
@@ -61,8 +59,7 @@ struct ShellTest : ::testing::Test {
         const MenuState& menu = shell.menu();
         for (const MenuItem& item : menu.items)
             if (item.label == label)
-                return {menu.panel.x + item.rect.x, menu.panel.y - menu.scroll + item.rect.y, item.rect.w,
-                        item.rect.h};
+                return {menu.panel.x + item.rect.x, menu.panel.y - menu.scroll + item.rect.y, item.rect.w, item.rect.h};
         ADD_FAILURE() << "no menu item " << label;
         return {};
     }

@@ -10,7 +10,7 @@
 namespace chess::models {
 namespace {
 
-constexpr int kSegments = 32;
+constexpr int kSegments = 24;
 
 // The foot every piece shares: a chamfered plinth of radius r, a rounded bead and a cove
 // that narrows into the stem of radius `stem` at height h.
