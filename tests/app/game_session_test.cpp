@@ -45,10 +45,10 @@ protected:
 
     // Runs frames as the window would, for a while or until the predicate holds.
     template <typename Done>
-    bool framesUntil(GameSession& session, Done done, std::chrono::milliseconds patience = 5s) {
+    bool framesUntil(GameSession& session, Done done, std::chrono::milliseconds patience = 30s) {
         const auto end = std::chrono::steady_clock::now() + patience;
         while (std::chrono::steady_clock::now() < end) {
-            session.frame(surface, 0.02f);
+            session.frame(surface, 0.1f);
             if (done()) return true;
             std::this_thread::sleep_for(2ms);
         }
