@@ -205,6 +205,20 @@ TEST_F(WindowRun, APlayerMovesChoosesTheComputerAndTakesBack) {
     EXPECT_TRUE(last.ends_with(" moves 0")) << last;
 }
 
+TEST_F(WindowRun, ANewWindowSizeLaysTheShellOutAgain) {
+    ProgramProcess game(kProgram, {"--width", "640", "--height", "480"}, display());
+    ASSERT_TRUE(game.waitForOutput("ui: controls ")) << game.out();
+    EXPECT_NE(game.out().find("ui: screen 640x480 pt at scale 1.000, "), std::string::npos) << game.out();
+    const std::string window = windowId();
+    xdotool({"windowsize", window, "500", "900"});
+    ASSERT_TRUE(game.waitForOutput("ui: screen 500x900 pt at scale 1.000, ")) << game.out();
+    ASSERT_TRUE(game.waitForOutput("ui: layout portrait, board area ")) << game.out();
+    xdotool({"key", "--window", window, "ctrl+q"});
+    const ProgramRun run = game.wait(20s);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(run.lastLine(run.out).starts_with("zirn-chess: PASS window 500x900 frames ")) << run.out;
+}
+
 TEST_F(WindowRun, AScreenshotRunEndedEarlyFails) {
     const fs::path shot = dir / "never.png";
     ProgramProcess game(kProgram, {"--screenshot", shot.string(), "--frames", "100000"}, display());
