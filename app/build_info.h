@@ -6,4 +6,7 @@ namespace chess {
 // refreshed by the build on every build.
 extern const char kBuildRevision[];
 
+// The version the player sees: --version, the menu's title line and the window's reports.
+inline constexpr char kVersion[] = "1.6.2";
+
 }  // namespace chess
