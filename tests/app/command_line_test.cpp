@@ -96,8 +96,8 @@ TEST(CommandLine, EveryMessageOfTheArgumentWalkFromTheRealProgram) {
          Out,
          invalidFen("8/8/8/8/8/8/8/8 w - - 0 1")},
         {{"--fen", "not a position", "--depth", "0"}, 2, Err, depth},
-        // The modes that later versions bring.
-        {{"--replay", "script.txt"}, 1, Err, "zirn-chess: the scripted replay (--replay) is not available yet"},
+        // The replay runs (its script is missing); the window is for a later version.
+        {{"--replay", "no-such-script.txt"}, 1, Out, "zirn-chess: FAIL cannot read no-such-script.txt"},
         {{}, 1, Err, kNoWindow},
     };
     for (const Case& c : cases) {
