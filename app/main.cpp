@@ -8,6 +8,7 @@
 #include "app/heap.h"
 #include "app/pick_out.h"
 #include "app/platform.h"
+#include "app/replay.h"
 #include "app/run_options.h"
 #include "app/window_run.h"
 #include "rules/notation.h"
@@ -33,10 +34,8 @@ int main(int argc, char** argv) {
     if (!options.pickOut.empty())
         return runPickOut(
             {options.assets, start, options.width, options.height, options.scale, options.pickSide, options.pickOut});
-    if (!options.replay.empty()) {
-        std::cerr << "zirn-chess: the scripted replay (--replay) is not available yet\n";
-        return 1;
-    }
+    if (!options.replay.empty())
+        return runReplay({options.replay, options.assets, start, options.width, options.height, options.opponent});
     return runWindow({options.assets, start, options.width, options.height, options.frames, options.screenshot,
                       options.opponent, options.account});
 }

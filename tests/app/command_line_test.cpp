@@ -97,8 +97,8 @@ TEST(CommandLine, EveryMessageOfTheArgumentWalkFromTheRealProgram) {
          Out,
          invalidFen("8/8/8/8/8/8/8/8 w - - 0 1")},
         {{"--fen", "not a position", "--depth", "0"}, 2, Err, depth},
-        // The mode that a later version brings.
-        {{"--replay", "script.txt"}, 1, Err, "zirn-chess: the scripted replay (--replay) is not available yet"},
+        // The other modes run: the replay (its script is missing), the window (there is no display).
+        {{"--replay", "no-such-script.txt"}, 1, Out, "zirn-chess: FAIL cannot read no-such-script.txt"},
         {{}, 1, Window, kNoWindow},
     };
     for (const Case& c : cases) {
