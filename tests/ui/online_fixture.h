@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "tests/ui/shell_fixture.h"
 #include "ui/layout_report.h"

@@ -2,6 +2,8 @@
 // unchanged one must cost nothing and say nothing), and the answers to the menu's requests.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "tests/ui/online_fixture.h"
