@@ -2,7 +2,8 @@
 // the drawn board's top at the start view, the layout, the menu and notice rebuild) for a
 // desktop window, a phone in portrait and a tiny portrait window whose start-view search runs
 // every pitch step, and the layout report lines; then what a frame and a menu action cost: the
-// draw list of the idle screen and of the open main menu, and one rebuild of that menu.
+// draw list of the idle screen and of the open main menu, and one rebuild of that menu; last a
+// rebuild with a notice whose name of 100,000 bytes must be cut to fit.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -115,6 +116,25 @@ int runShell(int argc, char** argv) {
         "shell draw-idle-median-us %.1f (%zu items) draw-menu-median-us %.1f (%zu items) "
         "rebuild-main-menu-median-us %.1f\n",
         idle, idleItems, open, openItems, median(rebuilds));
+
+    // A display name from the network has no length limit: the notice cuts it to fit.
+    shell.configure(screenMetricsFor(844, 200, 844));
+    auto timeLongName = [&](const std::string& name) {
+        shell.onNotice(NoticeView{NoticeKind::Challenge, name, true, 1});
+        std::vector<double> runs;
+        for (int i = 0; i < 20; ++i) {
+            const Clock::time_point start = Clock::now();
+            shell.rebuild();
+            runs.push_back(microsecondsSince(start));
+        }
+        return median(runs);
+    };
+    std::string words;
+    while (words.size() < 100000) words += "Ann Lee ";
+    std::printf(
+        "shell rebuild-with-notice-name-of-100000-letters-median-us %.1f "
+        "rebuild-with-notice-name-of-100000-bytes-in-words-median-us %.1f\n",
+        timeLongName(std::string(100000, 'x')), timeLongName(words));
     return 0;
 }
 

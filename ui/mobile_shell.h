@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/camera.h"
+#include "net/online_focus.h"
 #include "ui/controls.h"
 #include "ui/draw_item.h"
 #include "ui/gesture.h"
@@ -81,6 +82,20 @@ public:
     bool onAccount(const AccountStatus& status);
     // The number of online games waiting for the player's move; negative counts as 0.
     bool setMultiplayerCount(std::int32_t count);
+    // Online play hands these every frame; each returns whether anything shown changed. The
+    // players list of the Multiplayer page and the your-games data are replaced whole.
+    bool setPlayerRows(const PlayerRows& rows);
+    bool setOnlinePanel(const OnlinePanel& panel);
+    // The online game on the board, or none. A new game closes the menu and puts Resign in
+    // Undo's place; leaving it closes the resign and result pages.
+    bool onOnlineGame(const std::optional<OnlineGameView>& game);
+    // The online game on the board has ended: the menu opens on its result.
+    void openResultPage();
+    // The answer to a request that the menu sent; dropped unless that request is awaited.
+    void onAnswer(const OnlineAnswer& answer);
+    // Which online data the open menu page shows: Players on the Multiplayer page, YourGames
+    // on the pages opened from your games, None otherwise (never Game).
+    net::OnlineFocus onlineFocus() const;
 
     // Hit tests, half-open rectangles. Slots 0 to 3, then 4 for the Multiplayer button.
     std::optional<std::int64_t> slotAt(float x, float y) const;
@@ -135,12 +150,23 @@ private:
     MenuEntryList buildOnlineMenu() const;
     void choose(const MenuItem& item);
     void chooseOnline(const MenuItem& item);
+    // Awaits the request's answer and hands the request to online play.
+    void sendOnlineRequest(OnlineRequestKind kind, std::string id);
+    // The report page on a player; going back restores the page's subject and request state.
+    void openReport(std::string playerId, std::string displayName, std::string gameId);
+    // "One moment…" while waiting, the answer text once failed; whether it added either.
+    bool addRequestStateText(MenuEntryList& list) const;
+    // The first challenge the subject has sent the user, once the your-games data is loaded.
+    const net::Challenge* incomingChallengeFromSubject() const;
     void pushPage(MenuPage page);
     void popPage(std::string_view backLine, std::string_view closedLine);
     void openMenuOn(MenuPage page);
     void closeMenu();
     void resetPageRequest();
     void logMenu(std::string_view word);
+
+    // Online data: the player and incoming pages follow their challenge in the your-games data.
+    void checkOpenChallenge();
 
     // Notices.
     void updateNotice();
@@ -180,6 +206,7 @@ private:
     // Empty until the first status arrives; from then on the Multiplayer button is shown.
     std::optional<AccountStatus> account_;
     PlayerRows players_;
+    OnlinePanel panel_;  // the your-games data
     std::optional<OnlineGameView> onlineGame_;
 
     std::optional<NoticeView> notice_;

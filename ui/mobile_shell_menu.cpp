@@ -8,16 +8,6 @@
 
 namespace chess {
 
-MenuEntryList MobileShell::buildOnlineMenu() const {
-    // The main page without an online game and the how-to-play page have no online entries;
-    // the online and account pages add theirs here.
-    return {};
-}
-
-void MobileShell::chooseOnline(const MenuItem&) {
-    // The actions of the online and account pages are carried out here.
-}
-
 void MobileShell::choose(const MenuItem& chosen) {
     if (chosen.action == MenuAction::None) return;
     const MenuItem item = chosen;  // the rebuild below replaces the items

@@ -4,9 +4,17 @@
 #include "ui/mobile_shell.h"
 
 namespace chess {
+namespace {
+
+bool sameNotice(const std::optional<NoticeView>& a, const std::optional<NoticeView>& b) {
+    if (!a || !b) return !a && !b;
+    return a->kind == b->kind && a->name == b->name && a->id == b->id && a->nameKnown == b->nameKnown;
+}
+
+}  // namespace
 
 bool MobileShell::onNotice(const std::optional<NoticeView>& notice) {
-    if (notice == notice_) return false;
+    if (sameNotice(notice, notice_)) return false;
     notice_ = notice;
     updateNotice();
     noticePress_.pressed = false;

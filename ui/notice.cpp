@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "ui/text_measures.h"
 #include "ui/ui_texts.h"
@@ -17,6 +20,58 @@ constexpr std::array<B, 2> kGameOverButtons = {B::Open, B::Close};
 
 bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
+// The sentence of a notice, with "{name}" where the name goes; a Declined notice without a
+// known name has none.
+std::string_view noticeTemplate(const NoticeView& notice) {
+    switch (notice.kind) {
+        case NoticeKind::Challenge: return "{name} challenges you.";
+        case NoticeKind::Accepted: return "{name} accepted your challenge.";
+        case NoticeKind::Moved: return "{name} moved.";
+        case NoticeKind::Declined:
+            return notice.nameKnown ? "{name} declined your challenge." : "Your challenge was declined.";
+        case NoticeKind::GameOver: return "Game over against {name}.";
+    }
+    return {};
+}
+
+// The notice's text with its name cut short, by the fewest steps of nameCuts, until it fits,
+// each cut name followed by "…"; with every cut too long, the ellipsis alone. Each measure
+// takes time in proportion to the text, so rather than trying every cut of a long name from a
+// peer this finds the same cut with a number of measures that grows with the logarithm.
+template <typename Fits>
+std::string fittedText(const NoticeView& notice, const Fits& fits) {
+    std::string text = noticeText(notice);
+    const std::string_view sentence = noticeTemplate(notice);
+    const std::size_t at = sentence.find("{name}");
+    if (notice.name.empty() || at == std::string_view::npos || fits(text)) return text;
+    const std::string_view name = notice.name;
+    const std::vector<std::size_t> cuts = nameCuts(name);
+    const auto textCutTo = [&](std::size_t length) {
+        return displayName(sentence, std::string(name.substr(0, length)) + "…");
+    };
+
+    // Cuts at a space. The text before the cut opens the cut's text, ending in a whole word, so
+    // every line it takes is a line of that text too: while it is too tall itself, the cut
+    // cannot fit. It grows with the cut, so halving finds where it starts to fit; from there
+    // on the cuts are tried in turn, a few lines' worth of words at most.
+    const auto wordCutsEnd = std::partition_point(
+        cuts.begin(), cuts.end(), [&](std::size_t length) { return length > 0 && name[length] == ' '; });
+    const std::string leading = std::string(sentence.substr(0, at)) + "{name}";
+    auto word = std::partition_point(cuts.begin(), wordCutsEnd, [&](std::size_t length) {
+        return !fits(displayName(leading, name.substr(0, length)));
+    });
+    for (; word != wordCutsEnd; ++word)
+        if (std::string cut = textCutTo(*word); fits(cut)) return cut;
+
+    // Cuts inside the first word. Text wraps only at spaces and line breaks (display names come
+    // without control characters), so a shorter word never makes the text taller: halving finds
+    // the longest cut that fits. The last cut, to nothing, stands whether it fits or not.
+    const auto last = std::prev(cuts.end());
+    const auto fitting =
+        std::partition_point(wordCutsEnd, last, [&](std::size_t length) { return !fits(textCutTo(length)); });
+    return textCutTo(*fitting);
+}
+
 }  // namespace
 
 std::string_view noticeKindKey(NoticeKind kind) {
@@ -30,18 +85,7 @@ std::string_view noticeKindKey(NoticeKind kind) {
     return "?";
 }
 
-std::string noticeText(const NoticeView& notice) {
-    switch (notice.kind) {
-        case NoticeKind::Challenge: return displayName("{name} challenges you.", notice.name);
-        case NoticeKind::Accepted: return displayName("{name} accepted your challenge.", notice.name);
-        case NoticeKind::Moved: return displayName("{name} moved.", notice.name);
-        case NoticeKind::Declined:
-            return notice.nameKnown ? displayName("{name} declined your challenge.", notice.name)
-                                    : "Your challenge was declined.";
-        case NoticeKind::GameOver: return displayName("Game over against {name}.", notice.name);
-    }
-    return {};
-}
+std::string noticeText(const NoticeView& notice) { return displayName(noticeTemplate(notice), notice.name); }
 
 std::span<const NoticeButton> noticeButtons(NoticeKind kind) {
     switch (kind) {
@@ -54,14 +98,25 @@ std::span<const NoticeButton> noticeButtons(NoticeKind kind) {
     return {};
 }
 
-std::string shortenName(std::string_view name) {
-    const std::size_t space = name.rfind(' ');
-    if (space != std::string_view::npos && space > 0) return std::string(name.substr(0, space));
-    std::size_t lead = name.size();
-    while (lead > 0 && isContinuationByte(name[lead - 1])) --lead;
-    // lead - 1 is the last lead byte; with none, only the last byte goes.
-    const std::size_t keep = lead > 0 ? lead - 1 : (name.empty() ? 0 : name.size() - 1);
-    return std::string(name.substr(0, keep));
+std::vector<std::size_t> nameCuts(std::string_view name) {
+    std::vector<std::size_t> cuts;
+    std::size_t length = name.size();
+    for (;;) {
+        const std::size_t space = name.substr(0, length).rfind(' ');
+        if (space == std::string_view::npos || space == 0) break;
+        cuts.push_back(length = space);
+    }
+    while (length > 0) {
+        std::size_t lead = length;
+        while (lead > 0 && isContinuationByte(name[lead - 1])) --lead;
+        if (lead == 0) {
+            // No lead byte left to cut at, nor in any shorter name.
+            while (length > 0) cuts.push_back(--length);
+            break;
+        }
+        cuts.push_back(length = lead - 1);
+    }
+    return cuts;
 }
 
 NoticeLayout layOutNotice(const NoticeView& notice, const ShellLayout& layout, const Insets& insets,
@@ -89,16 +144,10 @@ NoticeLayout layOutNotice(const NoticeView& notice, const ShellLayout& layout, c
     const float block = rows > 0 ? float(rows) * buttonHeight + float(rows - 1) * m.controlGap : 0;
 
     NoticeLayout out;
-    out.text = noticeText(notice);
-    float textHeight = wrappedHeight(atlas, out.text, ts, inner);
-    std::string name = notice.name;
-    while (available < textHeight + 2 * m.panelPadding + m.controlGap + block && !name.empty()) {
-        name = shortenName(name);
-        NoticeView shortened = notice;
-        shortened.name = name + "…";
-        out.text = noticeText(shortened);
-        textHeight = wrappedHeight(atlas, out.text, ts, inner);
-    }
+    out.text = fittedText(notice, [&](std::string_view text) {
+        return available >= wrappedHeight(atlas, text, ts, inner) + 2 * m.panelPadding + m.controlGap + block;
+    });
+    const float textHeight = wrappedHeight(atlas, out.text, ts, inner);
 
     const float left = cardX + m.panelPadding;
     const float top = cardY + m.panelPadding;

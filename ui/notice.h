@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,10 +28,11 @@ std::string noticeText(const NoticeView& notice);
 // The buttons of a kind, in the order shown; none for other values.
 std::span<const NoticeButton> noticeButtons(NoticeKind kind);
 
-// One step of shortening a name that does not fit: cut at the last space (unless that is the
-// first byte), else drop the last UTF-8 sequence, never splitting one. A name without any lead
-// byte (continuation bytes alone, as a peer may send) loses one byte.
-std::string shortenName(std::string_view name);
+// The lengths a name that does not fit is cut to, one shortening step after another, down to
+// none: first at its spaces, the last first (a space at the first byte excepted), then one
+// UTF-8 sequence at a time, never splitting one. A name without any lead byte (continuation
+// bytes alone, as a peer may send) loses one byte a step.
+std::vector<std::size_t> nameCuts(std::string_view name);
 
 struct NoticeButtonBox {
     NoticeButton button = NoticeButton::Accept;

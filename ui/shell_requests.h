@@ -8,6 +8,7 @@
 
 #include "rules/piece.h"
 #include "rules/search.h"
+#include "ui/online_records.h"
 
 namespace chess {
 
@@ -18,30 +19,6 @@ enum class AccountRequest : std::uint8_t {
     CancelLogin = 2,
     LogOut = 3,
     DeleteAccount = 4
-};
-
-enum class OnlineRequestKind : std::uint8_t {
-    MorePlayers = 0,
-    Challenge = 1,
-    Withdraw = 2,
-    Accept = 3,
-    Decline = 4,
-    DeclineAndBlock = 5,
-    Unblock = 6,
-    OpenGame = 7,
-    Resign = 8,
-    Leave = 9,
-    Report = 10,
-};
-
-// What the shell asks of online play. Only a Report fills reason and game.
-struct OnlineRequest {
-    OnlineRequestKind kind = OnlineRequestKind::MorePlayers;
-    std::string id;      // a player, challenge or game id, or empty
-    std::string reason;  // a report reason key
-    std::string game;    // the game a report is about; may be empty
-
-    friend bool operator==(const OnlineRequest&, const OnlineRequest&) = default;
 };
 
 enum class NoticeButton : std::uint8_t { Accept = 0, Decline = 1, DeclineAndBlock = 2, Open = 3, Later = 4, Close = 5 };

@@ -130,4 +130,14 @@ std::string recordText(std::int32_t wins, std::int32_t losses, std::string_view 
                                          {{"{won}", won}, {"{lost}", lost}, {"{name}", nameOrNoName(opponentName)}}));
 }
 
+std::string playerLabel(const PlayerRow& row) {
+    if (row.displayName.empty()) return row.you ? "You" : "A player without a name";
+    return row.you ? row.displayName + " (you)" : row.displayName;
+}
+
+std::string recordScore(const PlayerRow& row) {
+    if (!row.hasRecord || (row.wins == 0 && row.losses == 0)) return "-/-";
+    return std::to_string(row.wins) + "/" + std::to_string(row.losses);
+}
+
 }  // namespace chess

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/online_records.h"
+
 namespace chess {
 
 class HotSeat;
@@ -35,6 +37,21 @@ std::string onlineResultText(std::uint8_t outcome, bool weResigned, bool theyRes
 
 // "You {won} – {lost} {name}".
 std::string recordText(std::int32_t wins, std::int32_t losses, std::string_view opponentName);
+
+// A player row's label: the name, with " (you)" for the user; "You" for the user without a
+// name and "A player without a name" for anyone else without one.
+std::string playerLabel(const PlayerRow& row);
+
+// A player row's score badge: "wins/losses" in decimal, or "-/-" without a record or with a
+// record of 0/0.
+std::string recordScore(const PlayerRow& row);
+
+// Sentences that an online page shows in state Failed, each worded in more than one place.
+inline constexpr std::string_view kChallengeNoLongerOpen = "The challenge is no longer open.";
+inline constexpr std::string_view kDidNotWork = "That did not work. Try again later.";
+inline constexpr std::string_view kReportUnreachable =
+    "Zirn Chess could not be reached. Check your connection and try again.";
+inline constexpr std::string_view kReportNotSent = "The report could not be sent. Try again later.";
 
 // The how-to-play page, one paragraph each.
 inline constexpr std::array<std::string_view, 8> kHowToPlayText = {

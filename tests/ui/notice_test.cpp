@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/ui/shell_fixture.h"
 #include "ui/layout_report.h"
+#include "ui/text_measures.h"
 
 namespace chess::testing {
 namespace {
@@ -40,20 +45,46 @@ TEST(NoticeTexts, KindsButtonsAndSentences) {
     EXPECT_EQ(noticeKindKey(NoticeKind(5)), "?");
 }
 
-// One step of shortening: words first, then whole UTF-8 sequences.
-TEST(NoticeTexts, ShortenName) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"Ann Lee Smith", "Ann Lee"},
-        {"Ann  Lee", "Ann "},
-        {" Ann", " An"},  // the only space is the first byte: letters go
-        {"Zoë", "Zo"},
-        {"日本", "日"},
-        {"a", ""},
-        {"a\x80\x80", ""},             // a lead byte with its continuation bytes goes whole
-        {"\x80\x80\x80", "\x80\x80"},  // no lead byte at all (a peer's bad name): one byte goes
-        {"\xBF", ""},
-    };
-    for (const auto& [name, shortened] : cases) EXPECT_EQ(shortenName(name), shortened) << name;
+// One step of shortening as the rule reads: the last space unless it is the first byte, else
+// the last UTF-8 sequence, else (no lead byte at all) the last byte.
+std::string shortenedOnce(std::string_view name) {
+    const std::size_t space = name.rfind(' ');
+    if (space != std::string_view::npos && space > 0) return std::string(name.substr(0, space));
+    std::size_t lead = name.size();
+    while (lead > 0 && (static_cast<unsigned char>(name[lead - 1]) & 0xC0) == 0x80) --lead;
+    return std::string(name.substr(0, lead > 0 ? lead - 1 : name.size() - 1));
+}
+
+// Names of every shape the cutting meets: words, double and leading spaces, multi-byte
+// sequences, stray continuation bytes and none but continuation bytes.
+const std::string kNames[] = {
+    "Ann Lee Smith",
+    "Ann  Lee",
+    " Ann",
+    "Zoë Ångström",
+    "日本 語",
+    "a\x80\x80",
+    std::string(5, '\x80'),
+    "\x80\x80"
+    "ab"
+    "\xE6\x97",
+    "Bartholomew Fitzgerald Longname the Third of Somewhere Far",
+    "Bartholomew-Fitzgerald-Longname-the-Third-of-Somewhere-Far-and-Further-Away",
+};
+
+TEST(NoticeTexts, NameCutsFollowTheOneStepRule) {
+    for (const std::string& name : kNames) {
+        std::vector<std::size_t> expected;
+        for (std::string cut = name; !cut.empty();) {
+            cut = shortenedOnce(cut);
+            expected.push_back(cut.size());
+        }
+        EXPECT_EQ(nameCuts(name), expected) << name;
+    }
+    EXPECT_EQ(nameCuts("Ann  Lee"), (std::vector<std::size_t>{4, 3, 2, 1, 0}));
+    EXPECT_EQ(nameCuts("Zoë"), (std::vector<std::size_t>{2, 1, 0}));  // ë goes whole
+    EXPECT_EQ(nameCuts("\x80\x80\x80"), (std::vector<std::size_t>{2, 1, 0}));
+    EXPECT_TRUE(nameCuts("").empty());
 }
 
 struct NoticeShell : ShellTest {
@@ -158,6 +189,72 @@ TEST_F(NoticeShell, ANameThatDoesNotFitIsShortened) {
         shell.onNotice(challenge(name, 9));
         EXPECT_EQ(shell.noticeLayout().text, "… challenges you.");
         shell.onNotice(std::nullopt);
+    }
+}
+
+// The notice laid out on its own for the fixture's screen, and the text that cutting the name
+// one step at a time, measuring after each, would end with.
+struct NoticeFit : NoticeShell {
+    NoticeLayout layOut(const NoticeView& notice) const {
+        const ScreenMetrics& screen = shell.screenMetrics();
+        return layOutNotice(notice, shell.layout(), screen.insets(), shell.shellMetrics(), generatedAtlas(),
+                            screen.width, screen.height, screen.uiScale);
+    }
+
+    std::string cutOneStepAtATime(const NoticeView& notice) const {
+        // Everything on the card but the text is the same whatever the text.
+        const NoticeLayout sample = layOut(notice);
+        const float rest = sample.card.h - sample.textRect.h;
+        const ScreenMetrics& screen = shell.screenMetrics();
+        const float available = std::max(0.0f, shell.layout().menuArea(screen.insets(), screen.width, screen.height).h -
+                                                   2 * shell.shellMetrics().panelMargin);
+        auto fits = [&](const std::string& text) {
+            return available >= wrappedHeight(generatedAtlas(), text, sample.textSize, sample.textRect.w) + rest;
+        };
+        std::string text = noticeText(notice), name = notice.name;
+        while (!fits(text) && !name.empty()) {
+            name = shortenedOnce(name);
+            NoticeView cut = notice;
+            cut.name = name + "…";
+            text = noticeText(cut);
+        }
+        return text;
+    }
+};
+
+TEST_F(NoticeFit, CutsAsStepByStepDoes) {
+    std::vector<std::string> names(std::begin(kNames), std::end(kNames));
+    std::string words;
+    for (int i = 0; words.size() < 400; ++i) words.append(std::size_t(1 + i % 7), char('a' + i % 26)).append(" ");
+    names.push_back(words);
+    names.push_back(std::string(" ").append(200, 'W'));
+    names.push_back(std::string("Zoë Ångström-Łukasiewicz 日本語の名前 ").append(60, 'x').append(" Smith"));
+    for (const auto& [width, height] : {std::pair{844, 120}, {844, 200}, {844, 216}, {390, 260}, {320, 300}}) {
+        shell.configure(screenMetricsFor(width, height, width));
+        for (const NoticeKind kind : {NoticeKind::Challenge, NoticeKind::GameOver, NoticeKind::Declined}) {
+            for (const std::string& name : names) {
+                const NoticeView notice{kind, name, true, 1};
+                EXPECT_EQ(layOut(notice).text, cutOneStepAtATime(notice)) << width << "x" << height << " " << name;
+            }
+        }
+    }
+}
+
+TEST_F(NoticeFit, AHundredThousandByteNameEndsAsAShortOneDoes) {
+    // Too long to cut one step at a time (each measure reads the whole text), the names end
+    // with the same cut as their first 600 bytes, which can be.
+    shell.configure(screenMetricsFor(844, 200, 844));
+    std::string words;
+    while (words.size() < 100000) words += "Ann Lee ";
+    std::string accents;
+    while (accents.size() < 100000) accents += "é";
+    for (const std::string& name : {std::string(100000, 'x'), accents, words, std::string(100000, '\x80'),
+                                    std::string("Ann ").append(100000, 'x')}) {
+        const NoticeView notice{NoticeKind::Challenge, name, true, 1};
+        const std::string text = layOut(notice).text;
+        EXPECT_EQ(text, cutOneStepAtATime({NoticeKind::Challenge, name.substr(0, 600), true, 1}));
+        EXPECT_TRUE(text.ends_with("… challenges you.")) << text;
+        EXPECT_LT(text.size(), 100u);
     }
 }
 

@@ -22,6 +22,7 @@ struct Requests {
     std::vector<rules::SearchLimits> limits;
     std::vector<std::string> links;
     std::vector<AccountRequest> account;
+    std::vector<OnlineRequest> online;
     std::vector<std::pair<unsigned, NoticeButton>> noticeButtons;
 };
 
@@ -38,6 +39,7 @@ struct ShellTest : ::testing::Test {
         c.setLimits = [this](const rules::SearchLimits& limits) { asked.limits.push_back(limits); };
         c.openLink = [this](const std::string& url) { asked.links.push_back(url); };
         c.requestAccount = [this](AccountRequest request) { asked.account.push_back(request); };
+        c.requestOnline = [this](const OnlineRequest& request) { asked.online.push_back(request); };
         c.pressNoticeButton = [this](unsigned id, NoticeButton button) { asked.noticeButtons.push_back({id, button}); };
         return c;
     }
