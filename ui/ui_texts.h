@@ -77,39 +77,6 @@ inline constexpr std::array<ReportReason, 4> kReportReasons = {{
     {"Something else", "other"},
 }};
 
-// The account section of the main page, the log-in page and the deletion page.
-inline constexpr std::array<std::string_view, 13> kAccountTexts = {
-    "Account",
-    "Log in",
-    "Create account",
-    "Cancel",
-    "Log out",
-    "Continue in your browser.",
-    "One moment…",
-    "Delete account",
-    "Confirm in your browser to delete your account.",
-    "Your account is deleted at once, and your games and your record within a day. Games your opponents played "
-    "against you stay in their history, without your name.",
-    "This cannot be undone.",
-    "You sign in again in your browser to confirm it.",
-    "Delete my account",
-};
-
-// The players list.
-inline constexpr std::array<std::string_view, 11> kPlayersTexts = {
-    "Multiplayer",
-    "Players",
-    "Loading…",
-    "No other players yet.",
-    "The list could not be loaded. Try again later.",
-    "A player without a name",
-    "You",
-    "Online",
-    "Offline",
-    "More",
-    "Log in to play against other players.",
-};
-
 // The log lines of the account requests LogIn, CreateAccount, CancelLogin and LogOut.
 inline constexpr std::array<std::string_view, 4> kAccountRequestLogLines = {
     "ui menu log-in",

@@ -19,8 +19,6 @@ using testing::position;
 TEST(UiTexts, DashAndEllipsisAreTheRealCharacters) {
     EXPECT_EQ(statusTexts()[2], "Thinking\xE2\x80\xA6");
     EXPECT_EQ(statusTexts()[10], "You are White \xE2\x80\x93 their move");
-    EXPECT_EQ(kAccountTexts[6], "One moment\xE2\x80\xA6");
-    EXPECT_EQ(kPlayersTexts[2], "Loading\xE2\x80\xA6");
 }
 
 TEST(UiTexts, FillPlaceholderReplacesTheFirstOccurrenceOnly) {
