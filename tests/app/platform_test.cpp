@@ -82,7 +82,7 @@ TEST(Platform, OpenUrlHandsTheAddressOverAsOneArgumentAndReturnsAtOnce) {
                              "mv \""
                           << (dir.path / "args.tmp").string() << "\" \"" << (dir.path / "args").string()
                           << "\"\n"
-                             "sleep 1\n";
+                             "sleep 3\n";
     fs::permissions(script, fs::perms::owner_all);
     const PathVariable path(dir.path.string() + ":/usr/bin:/bin");
 
@@ -93,7 +93,9 @@ TEST(Platform, OpenUrlHandsTheAddressOverAsOneArgumentAndReturnsAtOnce) {
     const std::string address = "https://login.example/auth?a=1&b='two words' \"q\";$(id) `x`";
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(platform::openUrl(address), "");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms) << "waited for the child";
+    // The child lives 3 s; a call that returns well before proves it did not wait, with room
+    // for a slow spawn on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << "waited for the child";
     close(held);
 
     ASSERT_TRUE(waitFor([&] { return fs::exists(dir.path / "args"); }));
