@@ -72,6 +72,13 @@ protected:
         const ProgramRun run = runProgram("xdotool", args, display());
         ASSERT_EQ(run.exitCode, 0) << "xdotool failed: " << run.err;
     }
+    // Ctrl+Q as presses only: the window may close on the press, before a release could reach it.
+    static void quitKey(const std::vector<std::string>& target = {}) {
+        std::vector<std::string> args{"keydown"};
+        args.insert(args.end(), target.begin(), target.end());
+        args.push_back("ctrl+q");
+        xdotool(args);
+    }
     static std::string windowId() {
         const ProgramRun run = runProgram("xdotool", {"search", "--sync", "--name", "^Zirn Chess$"}, display());
         return run.firstLine(run.out);
@@ -196,7 +203,7 @@ TEST_F(WindowRun, APlayerMovesChoosesTheComputerAndTakesBack) {
     ASSERT_TRUE(game.waitForOutput("hot-seat: arrive " + reply + "\n")) << game.out();
     click(window, centreAfter(start, "ui: controls Undo "));
     ASSERT_TRUE(game.waitForOutput("hot-seat: undo e2e4 turn white\n")) << game.out();
-    xdotool({"key", "ctrl+q"});
+    quitKey();
 
     const ProgramRun run = game.wait(20s);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -213,7 +220,7 @@ TEST_F(WindowRun, ANewWindowSizeLaysTheShellOutAgain) {
     xdotool({"windowsize", window, "500", "900"});
     ASSERT_TRUE(game.waitForOutput("ui: screen 500x900 pt at scale 1.000, ")) << game.out();
     ASSERT_TRUE(game.waitForOutput("ui: layout portrait, board area ")) << game.out();
-    xdotool({"key", "--window", window, "ctrl+q"});
+    quitKey({"--window", window});
     const ProgramRun run = game.wait(20s);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(run.lastLine(run.out).starts_with("zirn-chess: PASS window 500x900 frames ")) << run.out;
@@ -224,7 +231,7 @@ TEST_F(WindowRun, AScreenshotRunEndedEarlyFails) {
     ProgramProcess game(kProgram, {"--screenshot", shot.string(), "--frames", "100000"}, display());
     ASSERT_TRUE(game.waitForOutput("ui: controls ")) << game.out();
     ASSERT_FALSE(windowId().empty());
-    xdotool({"key", "--window", windowId(), "ctrl+q"});
+    quitKey({"--window", windowId()});
     const ProgramRun run = game.wait(20s);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     const std::string last = run.lastLine(run.out);
@@ -244,7 +251,7 @@ TEST_F(WindowRun, TheComputersSearchNeverHoldsUpTheFrames) {
     // And Ctrl+Q while it thinks.
     ProgramProcess game(kProgram, {"--opponent", "white", "--depth", "64", "--time-ms", "0"}, display());
     ASSERT_TRUE(game.waitForOutput("ui: controls ")) << game.out();
-    xdotool({"key", "--window", windowId(), "ctrl+q"});
+    quitKey({"--window", windowId()});
     const ProgramRun quit = game.wait(30s);
     EXPECT_EQ(quit.exitCode, 0) << quit.out << quit.err;
     EXPECT_TRUE(quit.lastLine(quit.out).ends_with(" moves 0")) << quit.out;
