@@ -49,7 +49,12 @@ int childCount() {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = slurp(entry.path() / "stat");
+        std::string stat;
+        try {
+            stat = slurp(entry.path() / "stat");
+        } catch (const std::ios_base::failure&) {
+            continue;  // the process ended while the list was read
+        }
         const std::size_t close = stat.rfind(')');
         if (close == std::string::npos) continue;
         // After the name: state, then the parent's id.
