@@ -6,6 +6,7 @@
 #include "board/png.h"
 #include "rules/notation.h"
 #include "tests/app/program_run.h"
+#include "tests/board/index_image.h"
 
 namespace chess {
 namespace {
@@ -60,14 +61,7 @@ TEST_F(PickOut, RendersTheIndexImageWithoutAnyDisplay) {
         const Image image = readPng(out);
         ASSERT_EQ(image.width, 640);
         ASSERT_EQ(image.height, 480);
-        std::set<int> values;
-        for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
-            ASSERT_LE(image.pixels[i], 64);
-            ASSERT_EQ(image.pixels[i + 1], 0);
-            ASSERT_EQ(image.pixels[i + 2], 0);
-            ASSERT_EQ(image.pixels[i + 3], 255);
-            values.insert(image.pixels[i]);
-        }
+        const std::set<int> values = testing::indexImageValues(image);
         EXPECT_EQ(values.size(), 65u) << "the background and all 64 squares";
         EXPECT_EQ(ranksNearestTheBottom(image), std::set<int>{std::string(side) == "black" ? 7 : 0}) << side;
     }

@@ -10,6 +10,7 @@
 #include "board/pick_renderer.h"
 #include "board/pick_sources.h"
 #include "tests/board/gl_context.h"
+#include "tests/board/index_image.h"
 
 namespace chess {
 namespace {
@@ -97,14 +98,7 @@ TEST_F(PickTest, TheIndexImageHoldsSquareNumbersOnBlack) {
     HotSeat board(scenePick_.get(), kWidth, kHeight);
     const Image image = PickRenderer(*models_).renderImage(board.camera, pieceInstances(board), kWidth, kHeight);
     ASSERT_TRUE(image.wellFormed());
-    std::set<int> values;
-    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
-        ASSERT_LE(image.pixels[i], 64);
-        ASSERT_EQ(image.pixels[i + 1], 0);
-        ASSERT_EQ(image.pixels[i + 2], 0);
-        ASSERT_EQ(image.pixels[i + 3], 255);
-        values.insert(image.pixels[i]);
-    }
+    const std::set<int> values = testing::indexImageValues(image);
     EXPECT_EQ(values.size(), 65u);
     EXPECT_EQ(image.pixel(0, 0)[0], 0);
     EXPECT_EQ(indexImageSquare(image, 0, 0), -1);
