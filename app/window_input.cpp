@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ui/mobile_shell.h"
+#include "ui/shell/mobile_shell.h"
 
 namespace chess {
 namespace {

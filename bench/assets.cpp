@@ -8,7 +8,7 @@
 
 #include "app/asset_directory.h"
 #include "bench/command.h"
-#include "board/model_rules.h"
+#include "board/assets/model_checks.h"
 
 namespace chess::bench {
 namespace {

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "app/asset_directory.h"
-#include "app/headless_context.h"
-#include "app/heap.h"
 #include "app/platform.h"
 #include "bench/command.h"
-#include "board/gl_offscreen.h"
+#include "board/gl/gl_offscreen.h"
+#include "board/gl/headless_context.h"
+#include "board/gl/heap.h"
+#include "board/gl/scene.h"
+#include "board/gl/scene_pick.h"
 #include "board/hot_seat.h"
-#include "board/pick_sources.h"
-#include "board/scene.h"
 
 extern char** environ;
 

@@ -16,9 +16,9 @@
 
 #include "bench/command.h"
 #include "board/hot_seat.h"
-#include "ui/layout_report.h"
-#include "ui/mobile_shell.h"
-#include "ui/text_atlas.h"
+#include "ui/shell/layout_report.h"
+#include "ui/shell/mobile_shell.h"
+#include "ui/text/text_atlas.h"
 
 namespace chess::bench {
 namespace {
@@ -62,7 +62,7 @@ int runShell(int argc, char** argv) {
     }
     NoPick pick;
     HotSeat board(&pick, 1280, 960);
-    MobileShell shell(&board, &atlas, "1.6.2", {}, 6);
+    MobileShell shell(&board, &atlas, "1.6.2", {}, kDragThresholdPoints);
 
     auto timeConfigure = [&](int width, int height, int framebufferWidth) {
         std::vector<double> runs;

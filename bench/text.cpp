@@ -11,9 +11,9 @@
 
 #include "app/asset_directory.h"
 #include "bench/command.h"
-#include "board/asset_source.h"
-#include "ui/text_atlas.h"
-#include "ui/text_layout.h"
+#include "board/assets/asset_source.h"
+#include "ui/text/text_atlas.h"
+#include "ui/text/text_layout.h"
 
 namespace chess::bench {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "board/hot_seat.h"
-#include "tests/board/board_support.h"
-#include "ui/controls.h"
-#include "ui/opponent_choice.h"
-#include "ui/score_tone.h"
-#include "ui/shell_requests.h"
+#include "tests/support/board_support.h"
+#include "ui/menu/opponent_choice.h"
+#include "ui/menu/score_tone.h"
+#include "ui/shell/controls.h"
+#include "ui/shell/shell_requests.h"
 
 namespace chess {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/ui_texts.h"
+#include "ui/shell/ui_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "board/hot_seat.h"
 #include "rules/game.h"
-#include "tests/board/board_support.h"
+#include "tests/support/board_support.h"
 
 namespace chess {
 namespace {
