@@ -1,6 +1,6 @@
 #include "app/window_input.h"
 
-#define GLFW_INCLUDE_NONE  // the GL entry points come from board/gl.h
+#define GLFW_INCLUDE_NONE  // the GL entry points come from board/gl/gl.h
 #include <GLFW/glfw3.h>
 
 #include <cstdint>

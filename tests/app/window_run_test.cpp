@@ -57,7 +57,6 @@ protected:
     static void SetUpTestSuite() { server_ = std::make_unique<XServer>(); }
     static void TearDownTestSuite() { server_.reset(); }
 
-
     static std::vector<std::string> display() { return {server_->environment()}; }
     static ProgramRun runWindow(const std::vector<std::string>& args) { return runProgram(kProgram, args, display()); }
 

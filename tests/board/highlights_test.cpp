@@ -1,6 +1,7 @@
+#include "board/highlights.h"
+
 #include <gtest/gtest.h>
 
-#include "board/highlights.h"
 #include "board/hot_seat.h"
 #include "board/piece_instance.h"
 #include "tests/support/board_support.h"

@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 class Png : public ::testing::Test {
 protected:
-
     std::vector<fs::path> filesIn(const fs::path& d) const {
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(d)) files.push_back(entry.path().filename());

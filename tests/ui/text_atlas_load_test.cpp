@@ -42,7 +42,6 @@ Image blankImage(int width, int height) {
 // An asset directory of its own for each test, removed afterwards.
 class AtlasDirectory : public ::testing::Test {
 protected:
-
     std::string loadError() const {
         try {
             DirectoryAssetSource source(root_);

@@ -136,8 +136,8 @@ void MobileShell::drawMultiplayer(std::vector<DrawItem>& out) const {
     // The same room on both sides keeps the label centred beside the badge.
     const float side = count.empty() ? 0 : pad + badgeWidth;
     const UiRect labelRect{button.x + side, button.y, std::max(0.0f, button.w - 2 * side), button.h};
-    pushLabel(out, labelRect, "Multiplayer", fitTextSize(*atlas_, "Multiplayer", ts, labelRect.w, pad),
-              {kInk, true}, "label:Multiplayer");
+    pushLabel(out, labelRect, "Multiplayer", fitTextSize(*atlas_, "Multiplayer", ts, labelRect.w, pad), {kInk, true},
+              "label:Multiplayer");
     if (count.empty()) return;
     const float lineHeight = ui::kLineFactor * ts;
     const UiRect badge{button.x + button.w - pad - badgeWidth, button.y + (button.h - lineHeight) * 0.5f, badgeWidth,
@@ -160,12 +160,8 @@ void MobileShell::drawMenu(std::vector<DrawItem>& out) const {
         if (&item == hovered) pushHoverRing(out, r, cr, kBrown);
         const bool isPressed = &item == pressed;
         switch (item.kind) {
-            case MenuItemKind::Heading:
-                pushLabel(out, r, item.label, item.textSize, {kBrown}, "menu:heading");
-                break;
-            case MenuItemKind::Paragraph:
-                pushLabel(out, r, item.label, item.textSize, {kInk}, "menu:paragraph");
-                break;
+            case MenuItemKind::Heading: pushLabel(out, r, item.label, item.textSize, {kBrown}, "menu:heading"); break;
+            case MenuItemKind::Paragraph: pushLabel(out, r, item.label, item.textSize, {kInk}, "menu:paragraph"); break;
             case MenuItemKind::Version:
                 pushLabel(out, r, item.label, item.textSize, {kInk, true}, "menu:version");
                 break;
@@ -254,8 +250,7 @@ void MobileShell::drawNotice(std::vector<DrawItem>& out) const {
         if (hovered == box.button) pushHoverRing(out, box.rect, cr, kBrown);
         const std::uint32_t body = pressed ? kPressed : strong ? kBrown : kSand;
         pushRect(out, box.rect, cr, body, "notice:button:" + name + (pressed ? ":pressed" : ""));
-        pushLabel(out, box.rect, name, labelSize, {strong && !pressed ? kCream : kInk, true},
-                  "notice:label:" + name);
+        pushLabel(out, box.rect, name, labelSize, {strong && !pressed ? kCream : kInk, true}, "notice:label:" + name);
     }
 }
 

@@ -10,7 +10,8 @@ namespace chess {
 namespace {
 
 ui::TextMeasure measure(const ui::TextAtlas& atlas, std::string_view text, float textSize, float wrapWidth) {
-    return ui::measureText(atlas, text.size(), text.data(), ui::LayoutOptions{ui::kLineFactor, true}, textSize, wrapWidth);
+    return ui::measureText(atlas, text.size(), text.data(), ui::LayoutOptions{ui::kLineFactor, true}, textSize,
+                           wrapWidth);
 }
 
 // The narrowest width that text layout still wraps at: every word stands alone.
