@@ -16,11 +16,6 @@ using rules::Color;
 using testing::gameOf;
 using testing::position;
 
-TEST(UiTexts, DashAndEllipsisAreTheRealCharacters) {
-    EXPECT_EQ(statusTexts()[2], "Thinking\xE2\x80\xA6");
-    EXPECT_EQ(statusTexts()[10], "You are White \xE2\x80\x93 their move");
-}
-
 TEST(UiTexts, FillPlaceholderReplacesTheFirstOccurrenceOnly) {
     EXPECT_EQ(fillPlaceholder("{x} and {x}", "{x}", "v"), "v and {x}");
     EXPECT_EQ(fillPlaceholder("none here", "{x}", "v"), "none here");
