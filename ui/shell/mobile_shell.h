@@ -37,10 +37,6 @@ struct TextAtlas;
 // the notice first, then the menu, the controls and the board. The shell never acts on the
 // opponent, the account or online play itself: it asks through its callbacks. Every reaction
 // worth reporting appends a line beginning "ui " to its log. Main thread only.
-// How far a press may move, in points, before it drags instead of clicking: the game's
-// threshold, in the window and in the scripted replay alike.
-inline constexpr float kDragThresholdPoints = 6;
-
 class MobileShell {
 public:
     // Neither the board nor the atlas is owned, and neither may be null; both must outlive
