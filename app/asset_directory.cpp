@@ -1,7 +1,7 @@
 #include "app/asset_directory.h"
 
 #include "app/platform.h"
-#include "board/asset_source.h"
+#include "board/assets/asset_source.h"
 
 namespace chess {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "board/overlay.h"
+#include "board/highlights.h"
 #include "board/piece_instance.h"
 
 namespace chess {

@@ -5,12 +5,12 @@
 
 #include "app/asset_directory.h"
 #include "app/command_line.h"
-#include "app/heap.h"
 #include "app/pick_out.h"
 #include "app/platform.h"
 #include "app/replay.h"
 #include "app/run_options.h"
 #include "app/window_run.h"
+#include "board/gl/heap.h"
 #include "rules/notation.h"
 
 int main(int argc, char** argv) {

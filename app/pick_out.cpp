@@ -4,13 +4,13 @@
 #include <exception>
 #include <iostream>
 
-#include "app/headless_context.h"
 #include "app/run_options.h"
+#include "board/assets/png.h"
+#include "board/gl/headless_context.h"
+#include "board/gl/pick_renderer.h"
+#include "board/gl/scene.h"
 #include "board/hot_seat.h"
-#include "board/pick_renderer.h"
-#include "board/pick_sources.h"
-#include "board/png.h"
-#include "board/scene.h"
+#include "board/plane_pick.h"
 #include "rules/notation.h"
 
 namespace chess {

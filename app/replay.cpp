@@ -11,19 +11,17 @@
 #include <vector>
 
 #include "app/build_info.h"
-#include "board/asset_source.h"
+#include "board/assets/asset_source.h"
 #include "board/hot_seat.h"
 #include "board/opponent.h"
-#include "board/pick_sources.h"
-#include "ui/layout_report.h"
-#include "ui/mobile_shell.h"
-#include "ui/shell_metrics.h"
-#include "ui/text_atlas.h"
+#include "board/plane_pick.h"
+#include "ui/shell/layout_report.h"
+#include "ui/shell/mobile_shell.h"
+#include "ui/shell/shell_metrics.h"
+#include "ui/text/text_atlas.h"
 
 namespace chess {
 namespace {
-
-constexpr float kDragThreshold = 6;  // points
 
 struct KeyWord {
     std::string_view word;
@@ -55,7 +53,7 @@ public:
     ReplayRun(const ReplayRequest& request, const ui::TextAtlas& atlas)
         : board_(boardFor(&plane_, request)),
           opponent_(std::make_unique<Opponent>(request.opponent.limits)),
-          shell_(&board_, &atlas, kVersion, callbacks(), kDragThreshold),
+          shell_(&board_, &atlas, kVersion, callbacks(), kDragThresholdPoints),
           windowWidth_(request.width),
           windowHeight_(request.height) {
         shell_.onAccount({AccountStatusKind::LoggedOut, {}, {}});

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <vector>
 
-#include "board/gl.h"
-#include "board/png.h"
+#include "board/assets/png.h"
+#include "board/gl/gl.h"
 
 namespace chess {
 

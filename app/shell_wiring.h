@@ -3,7 +3,7 @@
 #include <iosfwd>
 
 #include "app/log_sink.h"
-#include "ui/shell_requests.h"
+#include "ui/shell/shell_requests.h"
 
 namespace chess {
 

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "ui/layout_report.h"
-#include "ui/mobile_shell.h"
+#include "ui/shell/layout_report.h"
+#include "ui/shell/mobile_shell.h"
 
 namespace chess {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/controls.h"
+#include "ui/shell/controls.h"
 
 namespace chess {
 

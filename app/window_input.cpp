@@ -1,11 +1,11 @@
 #include "app/window_input.h"
 
-#define GLFW_INCLUDE_NONE  // the GL entry points come from board/gl.h
+#define GLFW_INCLUDE_NONE  // the GL entry points come from board/gl/gl.h
 #include <GLFW/glfw3.h>
 
 #include <cstdint>
 
-#include "ui/mobile_shell.h"
+#include "ui/shell/mobile_shell.h"
 
 namespace chess {
 namespace {

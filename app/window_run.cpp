@@ -16,18 +16,16 @@
 #include "app/startup_failure.h"
 #include "app/status_report.h"
 #include "app/window_input.h"
-#include "board/asset_source.h"
-#include "board/frame_surface.h"
-#include "board/gl.h"
-#include "ui/layout_report.h"
-#include "ui/mobile_shell.h"
-#include "ui/overlay_renderer.h"
-#include "ui/text_atlas.h"
+#include "board/assets/asset_source.h"
+#include "board/gl/frame_surface.h"
+#include "board/gl/gl.h"
+#include "ui/gl/overlay_renderer.h"
+#include "ui/shell/layout_report.h"
+#include "ui/shell/mobile_shell.h"
+#include "ui/text/text_atlas.h"
 
 namespace chess {
 namespace {
-
-constexpr float kDragThresholdPoints = 6;
 
 // The window's own framebuffer; the window belongs to the run.
 class WindowSurface final : public FrameSurface {

@@ -1,14 +1,16 @@
 // zirn-bench assets: loading and checking the board and the six piece models, as at start-up.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "app/asset_directory.h"
 #include "bench/command.h"
-#include "board/model_rules.h"
+#include "bench/timing.h"
+#include "board/assets/model_checks.h"
 
 namespace chess::bench {
 namespace {
@@ -17,17 +19,14 @@ int runAssets(int argc, char** argv) {
     if (argc > 2) return 2;
     const int runs = argc >= 1 ? std::max(1, std::atoi(argv[0])) : 20;
     const std::filesystem::path directory = argc == 2 ? std::filesystem::path(argv[1]) : defaultAssetDirectory();
-    double best = 1e300, total = 0;
+    std::vector<double> loads;
     std::size_t triangles = 0;
     try {
         for (int run = 0; run < runs; ++run) {
             SceneModels models;
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = Clock::now();
             loadSceneModels(models, directory);
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            best = std::min(best, ms);
-            total += ms;
+            loads.push_back(millisecondsSince(start));
             triangles = 0;
             for (const ModelData& model : models.models) triangles += model.indices.size() / 3;
         }
@@ -35,8 +34,8 @@ int runAssets(int argc, char** argv) {
         std::fprintf(stderr, "zirn-bench: %s\n", error.what());
         return 1;
     }
-    std::printf("assets models 7 triangles %zu runs %d best ms %.2f mean ms %.2f\n", triangles, runs, best,
-                total / runs);
+    std::printf("assets models 7 triangles %zu\n", triangles);
+    printSpread("assets load-and-check", spreadOf(std::move(loads)), "ms");
     return 0;
 }
 

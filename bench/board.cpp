@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/command.h"
+#include "bench/timing.h"
 #include "board/camera.h"
 #include "board/hot_seat.h"
 #include "board/opponent.h"
@@ -17,21 +18,11 @@
 namespace chess::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-double microsecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
 
 struct NoPick : PickSource {
     int pick(const HotSeat&, int, int) override { return -1; }
 };
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // A game of some length, so that the position key a poll builds is not trivially short.
 rules::Game longGame(int plies) {
@@ -98,13 +89,15 @@ int runBoard(int argc, char** argv) {
     const std::vector<double> tiny = timeStartView(100, 80);
     const std::vector<double> desktop = timeStartView(1280, 960);
 
-    std::printf(
-        "board polls %zu poll-median-us %.2f poll-max-us %.2f first-poll-us %.1f stop-median-ms %.3f "
-        "stop-max-ms %.3f start-view-100x80-median-us %.0f start-view-100x80-max-us %.0f "
-        "start-view-1280x960-median-us %.1f\n",
-        polls.size(), median(polls), *std::max_element(polls.begin(), polls.end()), startPoll, median(stops),
-        *std::max_element(stops.begin(), stops.end()), median(tiny), *std::max_element(tiny.begin(), tiny.end()),
-        median(desktop));
+    // A frame feels the longest poll and the longest stop, so those are printed beside the spread.
+    const Spread poll = spreadOf(polls), stop = spreadOf(stops);
+    printSpread("board poll-while-searching", poll, "us");
+    std::printf("board poll-while-searching longest %.2f us; first poll (starts the search) %.1f us\n", poll.max,
+                startPoll);
+    printSpread("board stop-to-end", stop, "ms");
+    std::printf("board stop-to-end longest %.3f ms\n", stop.max);
+    printSpread("board start-view-100x80", spreadOf(tiny), "us");
+    printSpread("board start-view-1280x960", spreadOf(desktop), "us");
     return 0;
 }
 

@@ -4,7 +4,8 @@
 
 namespace chess::bench {
 
-// One subcommand of zirn-bench: `zirn-bench <name> <args...>` prints one line of figures.
+// One subcommand of zirn-bench: `zirn-bench <name> <args...>` prints its figures, one line
+// each; timed figures as the min and median of several runs (bench/timing.h).
 struct Command {
     std::string_view name;
     std::string_view usage;

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -15,42 +14,27 @@
 #include <vector>
 
 #include "app/asset_directory.h"
-#include "app/headless_context.h"
-#include "app/heap.h"
 #include "app/platform.h"
 #include "bench/command.h"
-#include "board/gl_offscreen.h"
+#include "bench/timing.h"
+#include "board/gl/gl_offscreen.h"
+#include "board/gl/headless_context.h"
+#include "board/gl/heap.h"
+#include "board/gl/scene.h"
+#include "board/gl/scene_pick.h"
 #include "board/hot_seat.h"
-#include "board/pick_sources.h"
-#include "board/scene.h"
 
 extern char** environ;
 
 namespace chess::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-struct Timing {
-    double median, best;
-};
-
-// Runs the action once to warm the driver's caches, then times it.
+// Runs the action once to warm the driver's caches, then times it; the action is told its run.
 template <typename Action>
-Timing timeIt(int runs, Action action) {
+Spread timeIt(int runs, Action action) {
     action(0);
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        const Clock::time_point start = Clock::now();
-        action(i);
-        ms.push_back(millisecondsSince(start));
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front()};
+    int run = 0;
+    return timeRuns(runs, [&] { action(run++); });
 }
 
 // One run of zirn-chess --pick-out beside this program, its output discarded.
@@ -94,12 +78,12 @@ int runRender(int argc, char** argv) {
         options.drawPieces = true;
 
         OffscreenFramebuffer target(width, height, 4);
-        const Timing frame = timeIt(runs, [&](int) {
+        const Spread frame = timeIt(runs, [&](int) {
             target.bind();
             scene.draw(board.camera, overlays, width, height, options);
             glFinish();
         });
-        const Timing image =
+        const Spread image =
             timeIt(runs, [&](int) { scene.renderToImage(board.camera, overlays, width, height, options); });
 
         // Clicks at the centres of the squares in turn, as a player's would land.
@@ -109,28 +93,28 @@ int runRender(int argc, char** argv) {
             const PixelPoint p = board.camera.project({c.x, 0, c.z}, width, height);
             clicks.emplace_back(int(p.x), int(p.y));
         }
-        const Timing click = timeIt(runs, [&](int i) {
+        const Spread click = timeIt(runs, [&](int i) {
             const auto [x, y] = clicks[std::size_t(i) % clicks.size()];
             if (pick.pick(board, x, y) < -1) std::abort();
         });
         const PickRenderer renderer(scene.models());
-        const Timing pickImage =
+        const Spread pickImage =
             timeIt(runs, [&](int) { renderer.renderImage(board.camera, scene.pieces, width, height); });
 
         const std::filesystem::path program = platform::executablePath().parent_path() / "zirn-chess";
         const std::filesystem::path out = std::filesystem::temp_directory_path() / "zirn-bench-pick.png";
         bool ran = true;
-        const Timing pickOut =
+        const Spread pickOut =
             timeIt(std::max(3, runs / 6), [&](int) { ran = ran && runPickOut(program, width, height, out); });
         std::filesystem::remove(out);
         if (!ran) throw std::runtime_error(program.string() + " --pick-out did not pass");
 
-        std::printf(
-            "render %dx%d context-ms %.1f scene-load-ms %.1f frame-4x-median-ms %.2f frame-4x-best-ms %.2f "
-            "image-4x-median-ms %.2f pick-median-ms %.2f pick-best-ms %.2f pick-image-median-ms %.2f "
-            "pick-out-run-median-ms %.0f\n",
-            width, height, contextMs, sceneMs, frame.median, frame.best, image.median, click.median, click.best,
-            pickImage.median, pickOut.median);
+        std::printf("render %dx%d context %.1f ms scene-load %.1f ms (once each)\n", width, height, contextMs, sceneMs);
+        printSpread("render frame-4x", frame, "ms");
+        printSpread("render image-4x", image, "ms");
+        printSpread("render pick", click, "ms");
+        printSpread("render pick-image", pickImage, "ms");
+        printSpread("render pick-out-run", pickOut, "ms");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zirn-bench: %s\n", error.what());
         return 1;

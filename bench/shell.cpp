@@ -5,7 +5,6 @@
 // draw list of the idle screen and of the open main menu, and one rebuild of that menu; last a
 // rebuild with a notice whose name of 100,000 bytes must be cut to fit.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,28 +14,18 @@
 #include <vector>
 
 #include "bench/command.h"
+#include "bench/timing.h"
 #include "board/hot_seat.h"
-#include "ui/layout_report.h"
-#include "ui/mobile_shell.h"
-#include "ui/text_atlas.h"
+#include "ui/shell/layout_report.h"
+#include "ui/shell/mobile_shell.h"
+#include "ui/text/text_atlas.h"
 
 namespace chess::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct NoPick : PickSource {
     int pick(const HotSeat&, int, int) override { return -1; }
 };
-
-double microsecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 std::string generatedAtlasPath() {
     std::error_code error;
@@ -62,7 +51,7 @@ int runShell(int argc, char** argv) {
     }
     NoPick pick;
     HotSeat board(&pick, 1280, 960);
-    MobileShell shell(&board, &atlas, "1.6.2", {}, 6);
+    MobileShell shell(&board, &atlas, "1.6.2", {}, kDragThresholdPoints);
 
     auto timeConfigure = [&](int width, int height, int framebufferWidth) {
         std::vector<double> runs;
@@ -71,11 +60,11 @@ int runShell(int argc, char** argv) {
             shell.configure(screenMetricsFor(width, height, framebufferWidth));
             runs.push_back(microsecondsSince(start));
         }
-        return median(runs);
+        return spreadOf(std::move(runs));
     };
-    const double desktop = timeConfigure(1280, 960, 1280);
-    const double phone = timeConfigure(390, 844, 780);
-    const double tiny = timeConfigure(120, 200, 120);
+    printSpread("shell configure-1280x960", timeConfigure(1280, 960, 1280), "us");
+    printSpread("shell configure-390x844@2", timeConfigure(390, 844, 780), "us");
+    printSpread("shell configure-120x200", timeConfigure(120, 200, 120), "us");
 
     std::vector<double> reports;
     std::size_t characters = 0;
@@ -84,10 +73,8 @@ int runShell(int argc, char** argv) {
         for (const std::string& line : describeLayout(shell)) characters += line.size();
         reports.push_back(microsecondsSince(start));
     }
-    std::printf(
-        "shell configure-1280x960-median-us %.1f configure-390x844@2-median-us %.1f configure-120x200-median-us "
-        "%.1f describe-layout-median-us %.2f (%zu characters)\n",
-        desktop, phone, tiny, median(reports), characters / reports.size());
+    std::printf("shell describe-layout (%zu characters)\n", characters / reports.size());
+    printSpread("shell describe-layout", spreadOf(std::move(reports)), "us");
 
     shell.configure(screenMetricsFor(390, 844, 780));
     shell.onAccount({AccountStatusKind::LoggedIn, "Ann", ""});
@@ -99,7 +86,7 @@ int runShell(int argc, char** argv) {
             items = shell.draw().size();
             runs.push_back(microsecondsSince(start));
         }
-        return std::pair{median(runs), items};
+        return std::pair{spreadOf(std::move(runs)), items};
     };
     const auto [idle, idleItems] = timeDraw();
     const UiRect menu = shell.slotRect(3);
@@ -112,10 +99,10 @@ int runShell(int argc, char** argv) {
         shell.rebuild();
         rebuilds.push_back(microsecondsSince(start));
     }
-    std::printf(
-        "shell draw-idle-median-us %.1f (%zu items) draw-menu-median-us %.1f (%zu items) "
-        "rebuild-main-menu-median-us %.1f\n",
-        idle, idleItems, open, openItems, median(rebuilds));
+    std::printf("shell draw-idle (%zu items) draw-menu (%zu items)\n", idleItems, openItems);
+    printSpread("shell draw-idle", idle, "us");
+    printSpread("shell draw-menu", open, "us");
+    printSpread("shell rebuild-main-menu", spreadOf(std::move(rebuilds)), "us");
 
     // A display name from the network has no length limit: the notice cuts it to fit.
     shell.configure(screenMetricsFor(844, 200, 844));
@@ -127,14 +114,12 @@ int runShell(int argc, char** argv) {
             shell.rebuild();
             runs.push_back(microsecondsSince(start));
         }
-        return median(runs);
+        return spreadOf(std::move(runs));
     };
     std::string words;
     while (words.size() < 100000) words += "Ann Lee ";
-    std::printf(
-        "shell rebuild-with-notice-name-of-100000-letters-median-us %.1f "
-        "rebuild-with-notice-name-of-100000-bytes-in-words-median-us %.1f\n",
-        timeLongName(std::string(100000, 'x')), timeLongName(words));
+    printSpread("shell rebuild-with-notice-name-of-100000-letters", timeLongName(std::string(100000, 'x')), "us");
+    printSpread("shell rebuild-with-notice-name-of-100000-bytes-in-words", timeLongName(words), "us");
     return 0;
 }
 

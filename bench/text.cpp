@@ -1,28 +1,25 @@
 // zirn-bench text: loading the text atlas, and laying out the shell's kind of texts
 // (status lines, control labels, a wrapped paragraph) as every frame does.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/asset_directory.h"
 #include "bench/command.h"
-#include "board/asset_source.h"
-#include "ui/text_atlas.h"
-#include "ui/text_layout.h"
+#include "bench/timing.h"
+#include "board/assets/asset_source.h"
+#include "ui/text/text_atlas.h"
+#include "ui/text/text_layout.h"
 
 namespace chess::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+constexpr int kAtlasLoads = 5;
 
 int runText(int argc, char** argv) {
     if (argc > 2) return 2;
@@ -40,21 +37,21 @@ int runText(int argc, char** argv) {
     };
     try {
         DirectoryAssetSource source(directory);
-        const auto loadStart = Clock::now();
-        const ui::TextAtlas atlas = ui::TextAtlas::load(source);
-        const double loadMs = msSince(loadStart);
+        ui::TextAtlas atlas;
+        const Spread load = timeRuns(kAtlasLoads, [&] { atlas = ui::TextAtlas::load(source); });
 
         std::size_t lines = 0;
-        double best = 1e300;
+        std::vector<double> perLayout;  // microseconds
         for (int run = 0; run < runs; ++run) {
             const auto start = Clock::now();
             for (const std::string& text : texts) {
                 lines += ui::layOutText(atlas, text.size(), text.data(), {}, 16, 300).lines.size();
             }
-            best = std::min(best, msSince(start));
+            perLayout.push_back(microsecondsSince(start) / double(texts.size()));
         }
-        std::printf("text atlas load ms %.2f layouts %zu runs %d best us per layout %.3f (lines %zu)\n", loadMs,
-                    texts.size(), runs, best * 1000.0 / double(texts.size()), lines / std::size_t(runs));
+        printSpread("text atlas-load", load, "ms");
+        std::printf("text layouts %zu (lines %zu)\n", texts.size(), lines / std::size_t(runs));
+        printSpread("text one-layout", spreadOf(std::move(perLayout)), "us");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zirn-bench: %s\n", error.what());
         return 1;

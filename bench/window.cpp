@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,13 +18,12 @@
 
 #include "app/platform.h"
 #include "bench/command.h"
+#include "bench/timing.h"
 
 extern char** environ;
 
 namespace chess::bench {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct WindowTiming {
     bool passed = false;
@@ -63,22 +61,17 @@ WindowTiming runWindow(const std::filesystem::path& program, int width, int heig
     for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
         out.append(buffer, std::size_t(n));
         if (timing.firstFrameMs == 0 && out.find("ui: controls") != std::string::npos)
-            timing.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            timing.firstFrameMs = millisecondsSince(start);
     }
     ::close(fds[0]);
     int status = 0;
     rusage usage{};
     const bool ended = ::wait4(pid, &status, 0, &usage) == pid;
-    timing.totalMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    timing.totalMs = millisecondsSince(start);
     timing.peakKilobytes = usage.ru_maxrss;
     timing.passed = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
                     out.find("zirn-chess: PASS window ") != std::string::npos;
     return timing;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 int runWindowBench(int argc, char** argv) {
@@ -109,9 +102,11 @@ int runWindowBench(int argc, char** argv) {
         manyFrames.push_back(many.totalMs);
         peak = std::max(peak, many.peakKilobytes);
     }
-    std::printf("window %dx%d frames %d first-frame-median-ms %.0f frame-median-ms %.1f peak-rss-mb %.0f\n", width,
-                height, frames, median(firstFrame), (median(manyFrames) - median(oneFrame)) / (frames - 1),
-                double(peak) / 1024);
+    const Spread first = spreadOf(firstFrame), one = spreadOf(oneFrame), many = spreadOf(manyFrames);
+    std::printf("window %dx%d frames %d peak-rss %.0f MB\n", width, height, frames, double(peak) / 1024);
+    printSpread("window first-frame", first, "ms");
+    std::printf("window frame min %.1f median %.1f ms (%d runs)\n", (many.min - one.min) / (frames - 1),
+                (many.median - one.median) / (frames - 1), kRuns);
     return 0;
 }
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "board/asset_source.h"
-#include "board/model.h"
+#include "board/assets/asset_source.h"
+#include "board/assets/model.h"
 
 namespace chess {
 

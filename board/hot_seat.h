@@ -32,6 +32,10 @@ std::string_view gameEndText(GameEnd end);
 enum class Key : std::uint8_t { Esc = 0, Q = 1, R = 2, B = 3, N = 4, U = 5, F = 6, CtrlQ = 7 };
 
 // The last move played, kept for its animation.
+// How far a press may move, in points, before it drags instead of clicking: the game's
+// threshold, on the board and in the shell, in the window and in the scripted replay alike.
+inline constexpr float kDragThresholdPoints = 6;
+
 struct MoveAnimation {
     rules::Position before{};
     rules::Move move = rules::kNoMove;
@@ -97,8 +101,8 @@ public:
     std::vector<int> targets;   // ascending, no repeats
     std::vector<int> captures;  // the targets whose move captures
     int promotionFrom = -1, promotionTo = -1;
-    float dragThreshold = 6;  // points
-    float pointerScale = 1;   // pixels per point
+    float dragThreshold = kDragThresholdPoints;  // points
+    float pointerScale = 1;                      // pixels per point
     StartView startViewCache;
     int cacheWidth = 0, cacheHeight = 0;
     float cacheScale = 0;

@@ -76,4 +76,20 @@ Vec3 transformPoint(const Mat4& a, Vec3 p) {
     return {h.x / h.w, h.y / h.w, h.z / h.w};
 }
 
+std::array<float, 9> normalMatrix(const Mat4& model) {
+    auto a = [&](int r, int c) { return model.at(r, c); };
+    // The inverse of the transpose is the cofactor matrix over the determinant.
+    float cofactor[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const int r0 = (r + 1) % 3, r1 = (r + 2) % 3, c0 = (c + 1) % 3, c1 = (c + 2) % 3;
+            cofactor[r][c] = a(r0, c0) * a(r1, c1) - a(r0, c1) * a(r1, c0);
+        }
+    const float det = a(0, 0) * cofactor[0][0] + a(0, 1) * cofactor[0][1] + a(0, 2) * cofactor[0][2];
+    std::array<float, 9> columnMajor;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) columnMajor[std::size_t(c * 3 + r)] = cofactor[r][c] / det;
+    return columnMajor;
+}
+
 }  // namespace chess

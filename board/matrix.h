@@ -28,6 +28,10 @@ struct Mat4 {
 // Adjugate over determinant; a singular matrix gives non-finite entries.
 Mat4 inverse(const Mat4& a);
 
+// The inverse of the transpose of the upper-left 3 x 3, column-major: turns normals. A singular
+// matrix gives non-finite entries.
+std::array<float, 9> normalMatrix(const Mat4& model);
+
 // The point (p, 1) transformed and divided by its w.
 Vec3 transformPoint(const Mat4& a, Vec3 p);
 

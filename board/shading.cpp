@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/palette.h"
+
 namespace chess {
 namespace {
 
-float channelToLinear(std::uint32_t byte) {
-    const float c = float(byte) / 255.0f;
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
+float channelToLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 
 float channelToSrgb(float c) { return c < 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 0.41666666f) - 0.055f; }
 
 Vec3 bytes(std::uint32_t rgb) {
-    return {float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f};
+    const auto [r, g, b] = colourChannels(rgb);
+    return {r, g, b};
 }
 
 }  // namespace
@@ -22,7 +22,8 @@ Vec3 bytes(std::uint32_t rgb) {
 Light defaultLight() { return {normalize(Vec3{-0.4f, 1.0f, 0.5f}), {0.78f, 0.78f, 0.78f}, 0.24f, 0.12f, 40.0f}; }
 
 Vec3 srgbToLinear(std::uint32_t rgb) {
-    return {channelToLinear((rgb >> 16) & 0xFF), channelToLinear((rgb >> 8) & 0xFF), channelToLinear(rgb & 0xFF)};
+    const auto [r, g, b] = colourChannels(rgb);
+    return {channelToLinear(r), channelToLinear(g), channelToLinear(b)};
 }
 
 Vec3 linearToSrgb(Vec3 linear) { return {channelToSrgb(linear.x), channelToSrgb(linear.y), channelToSrgb(linear.z)}; }
@@ -31,7 +32,7 @@ Vec3 mixColour(Vec3 base, std::uint32_t rgb, float t) { return bytes(rgb) * t + 
 
 bool isDarkSquare(int file, int rank) { return (file % 2) == (rank % 2); }
 
-std::uint32_t squareColour(int square) { return isDarkSquare(square % 8, square / 8) ? 0x6B4A32 : 0xE6D3B0; }
+std::uint32_t squareColour(int square) { return isDarkSquare(square % 8, square / 8) ? kBrown : kCream; }
 
 Vec3 shadeColour(Vec3 albedo, Vec3 normal, Vec3 point, Vec3 eye, const Light& light) {
     const Vec3 n = normalize(normal);

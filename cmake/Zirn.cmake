@@ -1,9 +1,24 @@
-# zirn_subsystem(NAME [EXCLUDE file...]): one static library per subsystem folder,
-# made of every .cpp file in it, so that new files need no edit here. A folder
-# with no sources yet makes no target.
+# zirn_subsystem(NAME [DIRS folder...] [EXCLUDE file...]): one static library per subsystem,
+# made of every .cpp file in its folders (default: the current folder), so that new files need
+# no edit here. A subsystem with no sources yet makes no target.
 function(zirn_subsystem name)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE" ${ARGN})
+  set(folders)
+  foreach(dir ${ARG_DIRS})
+    if(dir STREQUAL ".")
+      list(APPEND folders ${CMAKE_CURRENT_SOURCE_DIR})
+    else()
+      list(APPEND folders ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+    endif()
+  endforeach()
+  if(NOT folders)
+    set(folders ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(sources)
+  foreach(folder ${folders})
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   foreach(excluded ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()

@@ -7,10 +7,10 @@
 #include <limits>
 #include <thread>
 
-#include "board/gl_offscreen.h"
+#include "board/gl/gl_offscreen.h"
 #include "rules/notation.h"
-#include "tests/board/board_support.h"
-#include "tests/board/gl_context.h"
+#include "tests/support/board_support.h"
+#include "tests/support/gl_context.h"
 
 namespace chess {
 namespace {

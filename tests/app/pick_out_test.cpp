@@ -3,10 +3,11 @@
 #include <filesystem>
 #include <set>
 
-#include "board/png.h"
+#include "board/assets/png.h"
 #include "rules/notation.h"
 #include "tests/app/program_run.h"
-#include "tests/board/index_image.h"
+#include "tests/support/index_image.h"
+#include "tests/support/temp_dir.h"
 
 namespace chess {
 namespace {
@@ -18,14 +19,8 @@ using testing::runProgram;
 
 class PickOut : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("zirn-pick-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
+    testing::TempDir temp;
+    const fs::path dir = temp.path / "out";  // not there yet
 };
 
 // The rank of the squares in the lowest image row that shows any square.

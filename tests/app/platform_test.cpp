@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/asset_directory.h"
+#include "tests/support/temp_dir.h"
 
 namespace chess {
 namespace {
@@ -21,14 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string name = (fs::temp_directory_path() / "zirn-platform-XXXXXX").string();
-        path = mkdtemp(name.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using testing::TempDir;
 
 // Sets PATH for one test and puts the old value back.
 struct PathVariable {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "tests/app/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace chess {
 namespace {
@@ -73,10 +73,8 @@ std::string asInGoldenFile(const std::string& out, const std::string& script) {
     return result;
 }
 
-// A copy of the script with CR LF line ends, as a Windows editor writes it.
-fs::path withCrLf(const fs::path& script) {
-    const fs::path dir = fs::temp_directory_path() / ("zirn-replay-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+// A copy of the script in dir with CR LF line ends, as a Windows editor writes it.
+fs::path withCrLf(const fs::path& script, const fs::path& dir) {
     const fs::path copy = dir / script.filename();
     std::string text;
     for (const std::string& line : ProgramRun::lines(slurp(script.string()))) text += line + "\r\n";
@@ -89,7 +87,8 @@ class ReplayScript : public ::testing::TestWithParam<std::tuple<std::string, boo
 TEST_P(ReplayScript, PrintsItsGoldenLines) {
     const auto& [name, crLf] = GetParam();
     const fs::path original = kScripts / (name + ".replay");
-    const fs::path script = crLf ? withCrLf(original) : original;
+    const testing::TempDir temp;
+    const fs::path script = crLf ? withCrLf(original, temp.path) : original;
     std::vector<std::string> args = {"--replay", script.string()};
     for (const std::string& arg : extraArguments(original)) args.push_back(arg);
 

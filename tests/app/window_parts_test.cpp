@@ -15,9 +15,10 @@
 #include "app/shell_wiring.h"
 #include "app/startup_failure.h"
 #include "app/window_input.h"
-#include "board/png.h"
+#include "board/assets/png.h"
 #include "rules/notation.h"
-#include "tests/board/gl_context.h"
+#include "tests/support/gl_context.h"
+#include "tests/support/temp_dir.h"
 
 namespace chess {
 namespace {
@@ -73,12 +74,8 @@ TEST(Screenshot, LuminanceSpreadIgnoresAlpha) {
 
 class ScreenshotFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("zirn-shot-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    testing::TempDir temp;
+    const fs::path dir = temp.path / "out";  // not there yet
 };
 
 TEST_F(ScreenshotFile, APassingFrameIsWrittenAndReported) {

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "board/assets/png.h"
 #include "board/hot_seat.h"
-#include "board/pick_sources.h"
-#include "board/png.h"
+#include "board/plane_pick.h"
 #include "rules/notation.h"
 #include "tests/app/program_run.h"
 #include "tests/app/x_server.h"
+#include "tests/support/temp_dir.h"
 
 namespace chess {
 namespace {
@@ -56,14 +57,6 @@ protected:
     static void SetUpTestSuite() { server_ = std::make_unique<XServer>(); }
     static void TearDownTestSuite() { server_.reset(); }
 
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("zirn-window-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     static std::vector<std::string> display() { return {server_->environment()}; }
     static ProgramRun runWindow(const std::vector<std::string>& args) { return runProgram(kProgram, args, display()); }
 
@@ -87,7 +80,8 @@ protected:
         xdotool({"mousemove", "--window", window, std::to_string(int(at.x)), std::to_string(int(at.y)), "click", "1"});
     }
 
-    fs::path dir;
+    testing::TempDir temp;
+    const fs::path dir = temp.path;
 
 private:
     static inline std::unique_ptr<XServer> server_;

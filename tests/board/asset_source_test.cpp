@@ -1,11 +1,11 @@
-#include "board/asset_source.h"
+#include "board/assets/asset_source.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
-#include "gltf_fixture.h"
+#include "tests/board/gltf_fixture.h"
 
 namespace chess {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "board/model_rules.h"
-#include "gltf_fixture.h"
+#include "board/assets/model_checks.h"
+#include "tests/board/gltf_fixture.h"
 
 namespace chess {
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/world.h"
+#include "tests/support/temp_dir.h"
 
 namespace chess::fixture {
 
@@ -188,16 +189,6 @@ inline void writeFile(const std::filesystem::path& path, const std::vector<unsig
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// A fresh directory under the system's temporary directory, removed with the object.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string name = (std::filesystem::temp_directory_path() / "zirn-test-XXXXXX").string();
-        path = mkdtemp(name.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using chess::testing::TempDir;
 
 }  // namespace chess::fixture

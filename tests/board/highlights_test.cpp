@@ -1,9 +1,10 @@
+#include "board/highlights.h"
+
 #include <gtest/gtest.h>
 
 #include "board/hot_seat.h"
-#include "board/overlay.h"
 #include "board/piece_instance.h"
-#include "board_support.h"
+#include "tests/support/board_support.h"
 
 namespace chess {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "board_support.h"
+#include "tests/support/board_support.h"
 
 namespace chess {
 namespace {

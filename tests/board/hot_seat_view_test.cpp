@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "board/hot_seat.h"
-#include "board_support.h"
+#include "tests/support/board_support.h"
 
 namespace chess {
 namespace {

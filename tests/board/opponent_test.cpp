@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "board/hot_seat.h"
-#include "board_support.h"
+#include "tests/support/board_support.h"
 
 namespace chess {
 namespace {

@@ -1,4 +1,4 @@
-#include "board/png.h"
+#include "board/assets/png.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/support/temp_dir.h"
+
 namespace chess {
 namespace {
 
@@ -14,20 +16,14 @@ namespace fs = std::filesystem;
 
 class Png : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("zirn-png-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::vector<fs::path> filesIn(const fs::path& d) const {
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(d)) files.push_back(entry.path().filename());
         return files;
     }
 
-    fs::path dir;
+    testing::TempDir temp;
+    const fs::path dir = temp.path / "out";  // not there yet
 };
 
 Image gradient(int width, int height) {

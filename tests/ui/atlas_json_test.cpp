@@ -1,4 +1,4 @@
-#include "ui/atlas_json.h"
+#include "ui/text/atlas_json.h"
 
 #include <gtest/gtest.h>
 

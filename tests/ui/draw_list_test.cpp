@@ -1,5 +1,3 @@
-#include "ui/draw_list.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>

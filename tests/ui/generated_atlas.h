@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ui/text_atlas.h"
+#include "ui/text/text_atlas.h"
 
 namespace chess::ui::testing {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "tests/ui/shell_fixture.h"
-#include "ui/layout_report.h"
-#include "ui/menu_layout.h"
-#include "ui/menu_texts.h"
-#include "ui/text_measures.h"
+#include "ui/menu/menu_layout.h"
+#include "ui/menu/menu_texts.h"
+#include "ui/shell/layout_report.h"
+#include "ui/text/text_measures.h"
 
 namespace chess::testing {
 namespace {
@@ -77,7 +77,7 @@ TEST_F(ShellTest, ChoicesReachTheCallbacksAndStayChosen) {
 TEST(MenuWithoutCallbacks, SetsTheBoardsOpponentItself) {
     ScriptedPick pick;
     HotSeat board(&pick, 1280, 960);
-    MobileShell shell(&board, &generatedAtlas(), "1.6.2", {}, 6);
+    MobileShell shell(&board, &generatedAtlas(), "1.6.2", {}, kDragThresholdPoints);
     shell.configure(screenMetricsFor(1280, 960, 1280));
     const UiRect menuSlot = shell.slotRect(kMenuSlot);
     shell.pointer(PointerPhase::Down, 0, menuSlot.x + 1, menuSlot.y + 1);

@@ -1,4 +1,4 @@
-#include "ui/notice.h"
+#include "ui/shell/notice.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/ui/shell_fixture.h"
-#include "ui/layout_report.h"
-#include "ui/text_measures.h"
+#include "ui/shell/layout_report.h"
+#include "ui/text/text_measures.h"
 
 namespace chess::testing {
 namespace {

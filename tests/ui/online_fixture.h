@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "tests/ui/shell_fixture.h"
-#include "ui/layout_report.h"
+#include "ui/shell/layout_report.h"
 
 namespace chess::testing {
 

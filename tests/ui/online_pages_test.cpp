@@ -355,7 +355,7 @@ TEST_F(OnlineShellTest, AReportFromTheResultPageNamesTheGame) {
 TEST(OnlinePagesWithoutCallbacks, TheStateStillMoves) {
     ScriptedPick quiet;
     HotSeat quietBoard(&quiet, 1280, 960);
-    MobileShell bare(&quietBoard, &ui::testing::generatedAtlas(), "1.6.2", {}, 6);
+    MobileShell bare(&quietBoard, &ui::testing::generatedAtlas(), "1.6.2", {}, kDragThresholdPoints);
     bare.configure(screenMetricsFor(1280, 960, 1280));
     bare.onAccount({AccountStatusKind::LoggedIn, "me", ""});
     const UiRect multiplayer = bare.slotRect(4);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/ui/online_fixture.h"
-#include "ui/ui_texts.h"
+#include "ui/shell/ui_texts.h"
 
 namespace chess::testing {
 namespace {

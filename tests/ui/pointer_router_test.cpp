@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "tests/ui/shell_fixture.h"
-#include "ui/layout_report.h"
+#include "ui/shell/layout_report.h"
 
 namespace chess::testing {
 namespace {

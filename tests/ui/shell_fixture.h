@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "board/hot_seat.h"
-#include "tests/board/board_support.h"
+#include "tests/support/board_support.h"
 #include "tests/ui/generated_atlas.h"
-#include "ui/mobile_shell.h"
+#include "ui/shell/mobile_shell.h"
 
 namespace chess::testing {
 
@@ -31,7 +31,7 @@ struct ShellTest : ::testing::Test {
     ScriptedPick pick;
     HotSeat board{&pick, 1280, 960};
     Requests asked;
-    MobileShell shell{&board, &ui::testing::generatedAtlas(), "1.6.2", callbacks(), 6};
+    MobileShell shell{&board, &ui::testing::generatedAtlas(), "1.6.2", callbacks(), kDragThresholdPoints};
 
     ShellCallbacks callbacks() {
         ShellCallbacks c;

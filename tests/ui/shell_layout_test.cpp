@@ -1,4 +1,4 @@
-#include "ui/shell_layout.h"
+#include "ui/shell/shell_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "board/hot_seat.h"
-#include "tests/board/board_support.h"
+#include "tests/support/board_support.h"
 #include "tests/ui/generated_atlas.h"
-#include "ui/board_top.h"
-#include "ui/layout_report.h"
-#include "ui/mobile_shell.h"
-#include "ui/text_measures.h"
+#include "ui/shell/board_top.h"
+#include "ui/shell/layout_report.h"
+#include "ui/shell/mobile_shell.h"
+#include "ui/text/text_measures.h"
 
 namespace chess {
 namespace {
@@ -24,7 +24,7 @@ using ui::testing::generatedAtlas;
 struct Shell : ::testing::Test {
     testing::ScriptedPick pick;
     HotSeat board{&pick, 1280, 960};
-    MobileShell shell{&board, &generatedAtlas(), "1.6.2", {}, 6};
+    MobileShell shell{&board, &generatedAtlas(), "1.6.2", {}, kDragThresholdPoints};
 };
 
 // Worked out by hand from the metric sets, with the status texts measured in the generated

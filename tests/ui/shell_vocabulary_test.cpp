@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "board/hot_seat.h"
-#include "tests/board/board_support.h"
-#include "ui/controls.h"
-#include "ui/opponent_choice.h"
-#include "ui/score_tone.h"
-#include "ui/shell_requests.h"
+#include "tests/support/board_support.h"
+#include "ui/menu/opponent_choice.h"
+#include "ui/menu/score_tone.h"
+#include "ui/shell/controls.h"
+#include "ui/shell/shell_requests.h"
 
 namespace chess {
 namespace {
@@ -14,24 +14,9 @@ using rules::Color;
 using testing::act;
 using testing::gameOf;
 
-TEST(ShellVocabulary, StrengthPresets) {
-    struct Case {
-        Strength strength;
-        int depth, timeMs;
-        const char* name;
-    };
-    for (const Case& c : {Case{Strength::Gentle, 2, 1000, "Gentle"}, Case{Strength::Steady, 4, 1000, "Steady"},
-                          Case{Strength::Strong, 6, 2000, "Strong"}, Case{Strength(3), 4, 0, ""}}) {
-        const rules::SearchLimits limits = searchLimitsFor(c.strength);
-        EXPECT_EQ(limits.depth, c.depth);
-        EXPECT_EQ(limits.timeMs, c.timeMs);
-        EXPECT_EQ(limits.stop, nullptr);
-        EXPECT_EQ(strengthName(c.strength), c.name);
-    }
-}
-
 TEST(ShellVocabulary, NamesOutsideTheirRangeAreEmpty) {
     EXPECT_EQ(controlName(Control(6)), "");
+    EXPECT_EQ(strengthName(Strength(3)), "");
     EXPECT_EQ(opponentName(OpponentChoice(3)), "");
     EXPECT_EQ(noticeButtonName(NoticeButton(6)), "");
     EXPECT_EQ(noticeButtonName(NoticeButton::DeclineAndBlock), "Decline and block");

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/text_atlas.h"
+#include "ui/text/text_atlas.h"
 
 namespace chess::ui::testing {
 

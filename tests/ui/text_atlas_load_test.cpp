@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,12 +6,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "board/asset_source.h"
+#include "board/assets/asset_source.h"
+#include "board/assets/png.h"
 #include "board/image.h"
-#include "board/png.h"
+#include "tests/support/temp_dir.h"
 #include "tests/ui/small_atlas.h"
-#include "ui/text_atlas.h"
-#include "ui/text_layout.h"
+#include "ui/text/text_atlas.h"
+#include "ui/text/text_layout.h"
 
 namespace chess::ui {
 namespace {
@@ -42,13 +42,6 @@ Image blankImage(int width, int height) {
 // An asset directory of its own for each test, removed afterwards.
 class AtlasDirectory : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("zirn-atlas-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     std::string loadError() const {
         try {
             DirectoryAssetSource source(root_);
@@ -61,7 +54,8 @@ protected:
     std::string jsonPath() const { return (root_ / "ui/text-atlas.json").string(); }
     std::string pngPath() const { return (root_ / "ui/text-atlas.png").string(); }
 
-    fs::path root_;
+    chess::testing::TempDir temp_;
+    const fs::path root_ = temp_.path / "assets";  // not there yet
 };
 
 TEST_F(AtlasDirectory, NamesTheFileAtFault) {
@@ -133,8 +127,8 @@ TEST(GeneratedTextAtlas, OneEmIsTheAtlasEmSize) {
 }
 
 TEST(GeneratedTextAtlas, TheGeneratorWritesTheSameBytesEveryTime) {
-    const fs::path out = fs::temp_directory_path() / ("zirn-atlas-generator-" + std::to_string(::getpid()));
-    fs::remove_all(out);
+    const chess::testing::TempDir temp;
+    const fs::path out = temp.path / "ui";
     const std::string command =
         std::string("'") + ZIRN_TEXT_ATLAS_TOOL + "' '" + ZIRN_ATLAS_FONT + "' '" + out.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -143,7 +137,6 @@ TEST(GeneratedTextAtlas, TheGeneratorWritesTheSameBytesEveryTime) {
         EXPECT_FALSE(built.empty()) << name;
         EXPECT_TRUE(built == fileBytes(out / name)) << name;
     }
-    fs::remove_all(out);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/ui/small_atlas.h"
-#include "ui/text_atlas.h"
+#include "ui/text/text_atlas.h"
 
 namespace chess::ui {
 namespace {

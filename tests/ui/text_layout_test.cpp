@@ -1,4 +1,4 @@
-#include "ui/text_layout.h"
+#include "ui/text/text_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ constexpr float kPx = 10;
 constexpr float kLineHeight = 12.5f;
 
 TextLayout layOut(const TextAtlas& atlas, const std::string& text, float maxWidth, bool kerning = true) {
-    return layOutText(atlas, text.size(), text.data(), {1.25f, kerning}, kPx, maxWidth);
+    return layOutText(atlas, text.size(), text.data(), {kLineFactor, kerning}, kPx, maxWidth);
 }
 
 std::vector<std::u32string> lineTexts(const TextLayout& layout) {

@@ -1,11 +1,11 @@
-#include "ui/touch_tracker.h"
+#include "ui/shell/touch_tracker.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "board/hot_seat.h"
-#include "tests/board/board_support.h"
+#include "tests/support/board_support.h"
 
 namespace chess {
 namespace {

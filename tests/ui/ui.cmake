@@ -1,8 +1,10 @@
-# The UI tests read the generated text atlas, run its generator once more, and draw
-# through the headless EGL context of the application library.
+# The UI tests read the generated text atlas and run its generator once more; the drawing
+# tests read the atlas too.
 if(TARGET tests_ui)
   add_dependencies(tests_ui zirn_text_atlas)
-  zirn_link_subsystems(tests_ui PRIVATE app)
   target_compile_definitions(tests_ui PRIVATE
     ZIRN_TEXT_ATLAS_TOOL="$<TARGET_FILE:zirn-text-atlas>" ZIRN_ATLAS_FONT="${ZIRN_ATLAS_FONT}")
+endif()
+if(TARGET tests_ui_gl)
+  add_dependencies(tests_ui_gl zirn_text_atlas)
 endif()

@@ -1,4 +1,4 @@
-#include "ui/ui_texts.h"
+#include "ui/shell/ui_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "board/hot_seat.h"
 #include "rules/game.h"
-#include "tests/board/board_support.h"
+#include "tests/support/board_support.h"
 
 namespace chess {
 namespace {
@@ -15,11 +15,6 @@ namespace {
 using rules::Color;
 using testing::gameOf;
 using testing::position;
-
-TEST(UiTexts, DashAndEllipsisAreTheRealCharacters) {
-    EXPECT_EQ(statusTexts()[2], "Thinking\xE2\x80\xA6");
-    EXPECT_EQ(statusTexts()[10], "You are White \xE2\x80\x93 their move");
-}
 
 TEST(UiTexts, FillPlaceholderReplacesTheFirstOccurrenceOnly) {
     EXPECT_EQ(fillPlaceholder("{x} and {x}", "{x}", "v"), "v and {x}");

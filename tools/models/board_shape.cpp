@@ -1,4 +1,4 @@
-#include "board/model.h"
+#include "board/assets/model.h"
 #include "tools/models/shapes.h"
 
 namespace chess::models {

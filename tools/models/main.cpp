@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "board/model.h"
+#include "board/assets/model.h"
 #include "tools/models/glb_writer.h"
 #include "tools/models/shapes.h"
 
