@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/python3.h"
+
 extern char** environ;
 
 namespace chess::testing {
@@ -37,11 +39,8 @@ public:
     }
 
 private:
-    // Debian's own Python first: a python3 on PATH may be a slow version-manager shim.
-    static std::string python() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
-
     explicit HttpEchoServer(std::vector<std::string> options) : tls_(!options.empty()) {
-        std::vector<std::string> args = {python(), std::string(ZIRN_SOURCE_DIR) + "/tests/support/echo_server.py"};
+        std::vector<std::string> args = {python3(), std::string(ZIRN_SOURCE_DIR) + "/tests/support/echo_server.py"};
         args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
