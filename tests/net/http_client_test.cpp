@@ -228,8 +228,8 @@ TEST(HttpClient, OneClientServesSeveralThreads) {
 TEST(HttpClient, SelfSignedCertificateIsRefused) {
     TempFolder folder;
     const std::string cert = (folder / "cert.pem").string(), key = (folder / "key.pem").string();
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
-                                key + " -out " + cert + " >/dev/null 2>&1";
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
+                                " -out " + cert + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "openssl could not make a certificate";
     HttpEchoServer server(cert, key);
     HttpRequest request;
@@ -248,8 +248,8 @@ protected:
         const std::string sourcePath = (folder_ / "stand_in.c").string();
         std::ofstream(sourcePath) << source;
         for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4"}) {
-            const std::string command = std::string(ZIRN_C_COMPILER) + " -shared -fPIC -o " +
-                                        (folder_ / name).string() + " " + sourcePath;
+            const std::string command =
+                std::string(ZIRN_C_COMPILER) + " -shared -fPIC -o " + (folder_ / name).string() + " " + sourcePath;
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
         }
     }

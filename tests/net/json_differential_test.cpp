@@ -94,9 +94,29 @@ private:
     }
 
     std::string string() {
-        static const char* kPieces[] = {"a", "Z", "0", " ", "/", "\\\"", "\\\\", "\\/", "\\b", "\\f", "\\n", "\\r",
-                                        "\\t", "\\u0000", "\\u001f", "\\u00E9", "\\u20ac", "\\uD83D\\uDE00",
-                                        "\\uDBFF\\uDFFF", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x7F"};
+        static const char* kPieces[] = {"a",
+                                        "Z",
+                                        "0",
+                                        " ",
+                                        "/",
+                                        "\\\"",
+                                        "\\\\",
+                                        "\\/",
+                                        "\\b",
+                                        "\\f",
+                                        "\\n",
+                                        "\\r",
+                                        "\\t",
+                                        "\\u0000",
+                                        "\\u001f",
+                                        "\\u00E9",
+                                        "\\u20ac",
+                                        "\\uD83D\\uDE00",
+                                        "\\uDBFF\\uDFFF",
+                                        "\xC3\xA9",
+                                        "\xE2\x82\xAC",
+                                        "\xF0\x9F\x98\x80",
+                                        "\x7F"};
         std::string out = "\"";
         for (std::size_t n = pick(8); n > 0; --n) out += kPieces[pick(std::size(kPieces))];
         return out + "\"";
@@ -173,9 +193,7 @@ private:
     std::mt19937 random_;
 };
 
-bool surrogateMessage(const std::string& error) {
-    return error.find("surrogate") != std::string::npos;
-}
+bool surrogateMessage(const std::string& error) { return error.find("surrogate") != std::string::npos; }
 
 TEST(NetworkJsonDifferential, AgreesWithPythonsJsonModule) {
     Generator generator(20261214);
@@ -190,7 +208,8 @@ TEST(NetworkJsonDifferential, AgreesWithPythonsJsonModule) {
         for (const std::string& d : documents) out << hex(d) << '\n';
     }
     const std::string script = std::string(ZIRN_SOURCE_DIR) + "/tests/net/json_canonical.py";
-    const std::string command = chess::testing::python3() + " " + script + " < " + input.string() + " > " + (folder / "python.txt").string();
+    const std::string command =
+        chess::testing::python3() + " " + script + " < " + input.string() + " > " + (folder / "python.txt").string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream answers(folder / "python.txt");
 

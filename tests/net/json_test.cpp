@@ -179,7 +179,8 @@ TEST(NetworkJson, Accessors) {
     ASSERT_TRUE(objects);
     ASSERT_EQ(objects->size(), 2u);
     EXPECT_EQ(jsonInt(objects->front(), "a"), 1);
-    for (const char* key : {"strs", "mixed", "one", "str", "missing"}) EXPECT_EQ(jsonObjects(o, key), std::nullopt) << key;
+    for (const char* key : {"strs", "mixed", "one", "str", "missing"})
+        EXPECT_EQ(jsonObjects(o, key), std::nullopt) << key;
 }
 
 TEST(NetworkJson, QuoteEscapesOnlyQuoteBackslashAndControlBytes) {

@@ -1,9 +1,10 @@
+#include "net/pkce.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "net/base64url.h"
-#include "net/pkce.h"
 #include "net/sha256.h"
 
 namespace chess::net {
@@ -92,7 +93,8 @@ TEST(Base64Url, RoundTrip) {
 }
 
 TEST(Pkce, ChallengeOfTheRfcExample) {
-    EXPECT_EQ(pkceChallenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"), "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+    EXPECT_EQ(pkceChallenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+              "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
 }
 
 }  // namespace
