@@ -15,10 +15,12 @@
 #include "app/shell_wiring.h"
 #include "app/startup_failure.h"
 #include "app/status_report.h"
+#include "app/window_hints.h"
 #include "app/window_input.h"
 #include "board/asset_source.h"
 #include "board/frame_surface.h"
 #include "board/gl.h"
+#include "board/gl_offscreen.h"
 #include "ui/layout_report.h"
 #include "ui/mobile_shell.h"
 #include "ui/overlay_renderer.h"
@@ -212,7 +214,7 @@ void WindowRun::takeScreenshot() {
         result_ = 1;
         return;
     }
-    if (!saveScreenshot(request_.screenshot, readBackBuffer(width, height), frameCount_, std::cout)) result_ = 1;
+    if (!saveScreenshot(request_.screenshot, readWindowFrame(width, height), frameCount_, std::cout)) result_ = 1;
 }
 
 }  // namespace
@@ -223,16 +225,7 @@ int runWindow(const WindowRequest& request) {
     if (!glfwInit())
         return failStartup("glfwInit: no window system (set DISPLAY, or run under xvfb-run)", kNoWindowText);
 
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_SAMPLES, 4);
-#ifdef GLFW_WAYLAND_APP_ID  // GLFW 3.4 and later
-    glfwWindowHintString(GLFW_WAYLAND_APP_ID, "zirn-chess");
-#endif
-    glfwWindowHintString(GLFW_X11_CLASS_NAME, "zirn-chess");
-    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "zirn-chess");
+    setWindowHints();
 
     GLFWwindow* window = glfwCreateWindow(request.width, request.height, "Zirn Chess", nullptr, nullptr);
     if (!window) {
