@@ -144,9 +144,9 @@ int runWindowBench(int argc, char** argv) {
         const WindowTiming one = runWindow(program, width, height, 1);
         const WindowTiming many = runWindow(program, width, height, frames);
         if (empty.wallMs <= 0 || !one.passed || !many.passed) {
-            std::fprintf(stderr, "zirn-bench: %s\n",
-                         empty.wallMs <= 0 ? "no empty window opened"
-                                           : (program.string() + " --frames did not pass").c_str());
+            std::fprintf(
+                stderr, "zirn-bench: %s\n",
+                empty.wallMs <= 0 ? "no empty window opened" : (program.string() + " --frames did not pass").c_str());
             glfwTerminate();
             return 1;
         }
