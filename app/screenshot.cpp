@@ -1,26 +1,11 @@
 #include "app/screenshot.h"
 
 #include <cmath>
-#include <cstring>
 #include <ostream>
-#include <vector>
 
 #include "board/assets/png.h"
-#include "board/gl/gl.h"
 
 namespace chess {
-
-Image readBackBuffer(int width, int height) {
-    Image image{width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4)};
-    std::vector<std::uint8_t> bottomUp(image.pixels.size());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    const std::size_t row = std::size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&image.pixels[std::size_t(y) * row], &bottomUp[std::size_t(height - 1 - y) * row], row);
-    return image;
-}
 
 double luminanceStdDev(const Image& image) {
     // Sums of 10000 Y in whole numbers: exact, so a uniform frame gives exactly 0 however large.

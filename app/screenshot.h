@@ -11,10 +11,6 @@ namespace chess {
 // The least spread of luminance a frame must show not to count as blank.
 inline constexpr double kMinFrameStdDev = 8;
 
-// The bound framebuffer's back buffer, width x height from the bottom-left corner, as an
-// image with the top row first.
-Image readBackBuffer(int width, int height);
-
 // The standard deviation of Rec. 709 luminance (0.2126 R + 0.7152 G + 0.0722 B, bytes)
 // over all pixels; alpha does not count. 0 for an empty image.
 double luminanceStdDev(const Image& image);

@@ -15,10 +15,12 @@
 #include "app/shell_wiring.h"
 #include "app/startup_failure.h"
 #include "app/status_report.h"
+#include "app/window_hints.h"
 #include "app/window_input.h"
 #include "board/assets/asset_source.h"
 #include "board/gl/frame_surface.h"
 #include "board/gl/gl.h"
+#include "board/gl/gl_offscreen.h"
 #include "ui/gl/overlay_renderer.h"
 #include "ui/shell/layout_report.h"
 #include "ui/shell/mobile_shell.h"
@@ -210,7 +212,7 @@ void WindowRun::takeScreenshot() {
         result_ = 1;
         return;
     }
-    if (!saveScreenshot(request_.screenshot, readBackBuffer(width, height), frameCount_, std::cout)) result_ = 1;
+    if (!saveScreenshot(request_.screenshot, readWindowFrame(width, height), frameCount_, std::cout)) result_ = 1;
 }
 
 }  // namespace
@@ -221,16 +223,7 @@ int runWindow(const WindowRequest& request) {
     if (!glfwInit())
         return failStartup("glfwInit: no window system (set DISPLAY, or run under xvfb-run)", kNoWindowText);
 
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_SAMPLES, 4);
-#ifdef GLFW_WAYLAND_APP_ID  // GLFW 3.4 and later
-    glfwWindowHintString(GLFW_WAYLAND_APP_ID, "zirn-chess");
-#endif
-    glfwWindowHintString(GLFW_X11_CLASS_NAME, "zirn-chess");
-    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "zirn-chess");
+    setWindowHints();
 
     GLFWwindow* window = glfwCreateWindow(request.width, request.height, "Zirn Chess", nullptr, nullptr);
     if (!window) {

@@ -1,13 +1,19 @@
 // zirn-bench window: what a player waits for in the window run, measured on the real program
-// beside this one: the time from start to the first frame on the screen, the time per frame
-// at the given size (4x MSAA, as the window asks for), and the process's peak memory. Needs a
-// display; under Xvfb: xvfb-run -a -s "-screen 0 1600x1200x24" zirn-bench window.
+// beside this one, and held against the least a window of its kind costs here: the floor (an
+// empty window with the game's own hints, 4x MSAA, cleared and swapped), the game's frame at
+// the given size and their ratio, each run measuring both back to back so that the load of
+// the machine falls on both alike; the time from start to the first frame on the screen, and
+// the process's peak memory. Needs a display; under Xvfb:
+// xvfb-run -a -s "-screen 0 1600x1200x24" zirn-bench window.
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#define GLFW_INCLUDE_NONE  // the GL entry points come from board/gl.h
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,8 +23,10 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "app/window_hints.h"
 #include "bench/command.h"
 #include "bench/timing.h"
+#include "board/gl/gl.h"
 
 extern char** environ;
 
@@ -29,7 +37,21 @@ struct WindowTiming {
     bool passed = false;
     double firstFrameMs = 0;  // start to the first frame's output (it is flushed after the swap)
     double totalMs = 0;       // start to exit
+    double cpuMs = 0;         // user and system time of all its threads
     long peakKilobytes = 0;
+};
+
+// User and system time in milliseconds.
+double cpuMs(const rusage& usage) {
+    const auto ms = [](timeval t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Per frame: wall time and the CPU time of the whole process (the rasteriser's threads
+// included), which a busy machine disturbs less.
+struct FrameCost {
+    double wallMs = 0;
+    double cpuMs = 0;
 };
 
 // One run of zirn-chess --frames N, reading its output as it comes.
@@ -68,49 +90,90 @@ WindowTiming runWindow(const std::filesystem::path& program, int width, int heig
     rusage usage{};
     const bool ended = ::wait4(pid, &status, 0, &usage) == pid;
     timing.totalMs = millisecondsSince(start);
+    timing.cpuMs = cpuMs(usage);
     timing.peakKilobytes = usage.ru_maxrss;
     timing.passed = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
                     out.find("zirn-chess: PASS window ") != std::string::npos;
     return timing;
 }
 
+// The cost of a frame of an empty window made as the game makes its own: each frame clears
+// colour and depth, swaps and polls, the least any frame of the game does. Zero when no
+// window opens.
+FrameCost floorFrame(int width, int height, int frames) {
+    setWindowHints();
+    GLFWwindow* window = glfwCreateWindow(width, height, "Zirn Chess floor", nullptr, nullptr);
+    if (!window) return {};
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+    const auto frame = [&] {
+        glClearColor(0.2f, 0.2f, 0.2f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glfwSwapBuffers(window);
+        glfwPollEvents();
+    };
+    frame();  // the first frame allocates the driver's buffers
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < frames; ++i) frame();
+    const double wallMs = millisecondsSince(start);
+    ::getrusage(RUSAGE_SELF, &after);
+    glfwDestroyWindow(window);
+    return {wallMs / frames, (cpuMs(after) - cpuMs(before)) / frames};
+}
+
 int runWindowBench(int argc, char** argv) {
-    if (argc != 0 && argc != 2 && argc != 3) return 2;
+    if (argc != 0 && argc != 2 && argc != 3 && argc != 4) return 2;
     const int width = argc >= 2 ? std::atoi(argv[0]) : 1280;
     const int height = argc >= 2 ? std::atoi(argv[1]) : 960;
-    const int frames = argc == 3 ? std::max(2, std::atoi(argv[2])) : 200;
+    const int frames = argc >= 3 ? std::max(2, std::atoi(argv[2])) : 200;
+    const int runs = argc == 4 ? std::max(1, std::atoi(argv[3])) : 5;
     if (width < 16 || height < 16) return 2;
-    if (!std::getenv("DISPLAY")) {
+    if (!std::getenv("DISPLAY") || !glfwInit()) {
         std::fprintf(stderr, "zirn-bench: window needs a display (run it under xvfb-run)\n");
         return 1;
     }
     const std::filesystem::path program = platform::executablePath().parent_path() / "zirn-chess";
 
-    // The frame time is what a long run takes beyond a one-frame run, per extra frame.
-    constexpr int kRuns = 5;
-    std::vector<double> firstFrame, oneFrame, manyFrames;
+    // The game's frame time is what a long run takes beyond a one-frame run, per extra frame.
+    std::vector<double> floorWall, frameWall, wallRatio, floorCpu, frameCpu, cpuRatio, firstFrame;
     long peak = 0;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
+        const FrameCost empty = floorFrame(width, height, frames);
         const WindowTiming one = runWindow(program, width, height, 1);
         const WindowTiming many = runWindow(program, width, height, frames);
-        if (!one.passed || !many.passed) {
-            std::fprintf(stderr, "zirn-bench: %s --frames did not pass\n", program.c_str());
+        if (empty.wallMs <= 0 || !one.passed || !many.passed) {
+            std::fprintf(
+                stderr, "zirn-bench: %s\n",
+                empty.wallMs <= 0 ? "no empty window opened" : (program.string() + " --frames did not pass").c_str());
+            glfwTerminate();
             return 1;
         }
+        const FrameCost game{(many.totalMs - one.totalMs) / (frames - 1), (many.cpuMs - one.cpuMs) / (frames - 1)};
+        floorWall.push_back(empty.wallMs);
+        frameWall.push_back(game.wallMs);
+        wallRatio.push_back(game.wallMs / empty.wallMs);
+        floorCpu.push_back(empty.cpuMs);
+        frameCpu.push_back(game.cpuMs);
+        cpuRatio.push_back(game.cpuMs / empty.cpuMs);
         firstFrame.push_back(one.firstFrameMs);
-        oneFrame.push_back(one.totalMs);
-        manyFrames.push_back(many.totalMs);
         peak = std::max(peak, many.peakKilobytes);
     }
-    const Spread first = spreadOf(firstFrame), one = spreadOf(oneFrame), many = spreadOf(manyFrames);
-    std::printf("window %dx%d frames %d peak-rss %.0f MB\n", width, height, frames, double(peak) / 1024);
-    printSpread("window first-frame", first, "ms");
-    std::printf("window frame min %.1f median %.1f ms (%d runs)\n", (many.min - one.min) / (frames - 1),
-                (many.median - one.median) / (frames - 1), kRuns);
+    glfwTerminate();
+    std::printf("window %dx%d frames %d\n", width, height, frames);
+    printSpread("window floor (empty window: clear, swap)", spreadOf(floorWall), "ms per frame");
+    printSpread("window frame (scene, shell, swap)", spreadOf(frameWall), "ms per frame");
+    printSpread("window frame / floor, run by run", spreadOf(wallRatio), "x");
+    printSpread("window floor CPU time", spreadOf(floorCpu), "ms per frame");
+    printSpread("window frame CPU time", spreadOf(frameCpu), "ms per frame");
+    printSpread("window frame / floor in CPU time, run by run", spreadOf(cpuRatio), "x");
+    printSpread("window start to first frame", spreadOf(firstFrame), "ms");
+    std::printf("window peak resident memory %.0f MB\n", double(peak) / 1024);
     return 0;
 }
 
-const bool registered = registerCommand({"window", "[<width> <height> [<frames>]]", runWindowBench});
+const bool registered = registerCommand({"window", "[<width> <height> [<frames> [<runs>]]]", runWindowBench});
 
 }  // namespace
 }  // namespace chess::bench

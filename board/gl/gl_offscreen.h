@@ -42,4 +42,10 @@ private:
     GLuint resolveColourBuffer_ = 0;
 };
 
+// The window's back buffer (framebuffer 0), width x height from the bottom-left corner, as the
+// window shows it: its samples resolved into a single-sample target, then read, top row first.
+// Read straight, a multisampled back buffer gives unresolved, hard-edged pixels on some
+// drivers. Leaves framebuffer 0 bound. Throws std::runtime_error when the target cannot be made.
+Image readWindowFrame(int width, int height);
+
 }  // namespace chess

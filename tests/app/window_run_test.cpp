@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,16 +42,20 @@ Rect rectAfter(const std::string& out, const std::string& label) {
     return r;
 }
 
-// Where the window shows the centre of a square: the board as the window sets it up (the
-// board area of the layout line, the start view), through the board's own camera.
-PixelPoint squareInWindow(const std::string& out, std::string_view square) {
+// Where the window shows a point of the board: the board as the window sets it up (the board
+// area of the layout line, the start view), through the board's own camera.
+PixelPoint pointInWindow(const std::string& out, Vec3 point) {
     const Rect area = rectAfter(out, "board area ");
     PlanePick plane;
     HotSeat board(&plane, rules::startPosition(), area.w, area.h);
     board.command(Key::R);
-    const SquareXZ centre = centreOfSquare(*rules::parseSquare(square));
-    const PixelPoint p = board.camera.project({centre.x, 0, centre.z}, area.w, area.h);
+    const PixelPoint p = board.camera.project(point, area.w, area.h);
     return {p.x + float(area.x), p.y + float(area.y)};
+}
+
+PixelPoint squareInWindow(const std::string& out, std::string_view square) {
+    const SquareXZ centre = centreOfSquare(*rules::parseSquare(square));
+    return pointInWindow(out, {centre.x, 0, centre.z});
 }
 
 class WindowRun : public ::testing::Test {
@@ -142,6 +148,43 @@ TEST_F(WindowRun, ScreenshotShowsTheBoardAndTheControls) {
     // The board's centre shows the board, not the clear colour.
     const Rect area = rectAfter(run.out, "board area ");
     EXPECT_NE(colourAt(area.x + area.w / 2, area.y + area.h / 2), 0x2A2D33u);
+}
+
+TEST_F(WindowRun, ScreenshotShowsTheBoardsEdgesAntialiased) {
+    // The window shows its 4 samples per pixel averaged; so must the screenshot. Across the
+    // board's left edge (the a-file side, seen slanting from White's side), the first pixel
+    // that is not the clear colour lies part on the board: a colour between the background
+    // and the frame a few pixels further in. Unresolved, it is the frame's own colour.
+    const fs::path shot = dir / "edge.png";
+    const ProgramRun run = runWindow({"--screenshot", shot.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const Image image = readPng(shot);
+    const PixelPoint nearCorner = pointInWindow(run.out, {-kBoardHalf, 0, kBoardHalf});
+    const PixelPoint farCorner = pointInWindow(run.out, {-kBoardHalf, 0, -kBoardHalf});
+    const int top = int(farCorner.y + (nearCorner.y - farCorner.y) / 4);
+    const int bottom = int(farCorner.y + (nearCorner.y - farCorner.y) * 3 / 4);
+    ASSERT_LT(top + 10, bottom);
+
+    constexpr std::uint8_t kClear[3] = {0x2A, 0x2D, 0x33};
+    int rows = 0, blended = 0;
+    for (int y = top; y <= bottom; ++y) {
+        int x = 0;
+        while (x < image.width && std::equal(kClear, kClear + 3, image.pixel(x, y))) ++x;
+        if (x + 4 >= image.width) continue;
+        ++rows;
+        const std::uint8_t* edge = image.pixel(x, y);
+        const std::uint8_t* inside = image.pixel(x + 4, y);
+        bool between = true;
+        int apart = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int low = std::min<int>(kClear[c], inside[c]) - 2, high = std::max<int>(kClear[c], inside[c]) + 2;
+            between = between && edge[c] >= low && edge[c] <= high;
+            apart = std::max(apart, std::abs(int(edge[c]) - int(inside[c])));
+        }
+        if (between && apart >= 8) ++blended;
+    }
+    ASSERT_GT(rows, 10);
+    EXPECT_GE(blended, rows / 2) << blended << " of " << rows << " rows show a blended edge pixel";
 }
 
 TEST_F(WindowRun, MissingAssetsFailNamingTheBoardFile) {

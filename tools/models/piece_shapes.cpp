@@ -10,45 +10,45 @@
 namespace chess::models {
 namespace {
 
-constexpr int kSegments = 24;
+constexpr int kSegments = 16;
 
 // The foot every piece shares: a chamfered plinth of radius r, a rounded bead and a cove
 // that narrows into the stem of radius `stem` at height h.
 Profile foot(double r, double stem, double h) {
     Profile p(0, 0);
     p.to(r - 0.8, 0).to(r, 0.8).to(r, 0.16 * h + 1.2);
-    p.curve(r, 0.55 * h, r - 0.2 * r, 0.62 * h, 3);  // the bead
+    p.curve(r, 0.55 * h, r - 0.2 * r, 0.62 * h, 2);  // the bead
     p.to(r - 0.24 * r, 0.66 * h);                    // a small step back
-    p.curve(r - 0.16 * r, 0.82 * h, r - 0.33 * r, 0.9 * h, 3);
-    p.curve(stem - 0.5, 0.93 * h, stem, h, 3);  // the cove into the stem
+    p.curve(r - 0.16 * r, 0.82 * h, r - 0.33 * r, 0.9 * h, 2);
+    p.curve(stem - 0.5, 0.93 * h, stem, h, 2);  // the cove into the stem
     return p;
 }
 
 // A collar: a rounded disc of radius r and thickness t around the stem, starting at y.
 void collar(Profile& p, double r, double y, double t, double stemBelow, double stemAbove) {
     p.to(stemBelow, y);
-    p.curve(r, y, r, y + t / 2, 2);
-    p.curve(r, y + t, stemAbove, y + t, 2);
+    p.curve(r, y, r, y + t / 2, 1);
+    p.curve(r, y + t, stemAbove, y + t, 1);
 }
 
 Mesh pawn() {
     Profile p = foot(17.5, 9.5, 9);
-    p.curve(6.5, 14, 6.2, 21, 3);  // the stem
+    p.curve(6.5, 14, 6.2, 21, 2);  // the stem
     collar(p, 10.5, 21, 2.8, 6.2, 6);
     // The head: a ball of radius 10.3 that closes at the top, 50 mm up.
     const double ball = 10.3, centre = 50 - ball;
     const double neck = 5.2, joint = centre - std::sqrt(ball * ball - neck * neck);
     p.to(neck, joint - 1.2);
-    p.arc(0, centre, ball, std::atan2(joint - centre, neck) * 180 / std::numbers::pi, 90, 10);
+    p.arc(0, centre, ball, std::atan2(joint - centre, neck) * 180 / std::numbers::pi, 90, 5);
     return revolve(p, kSegments);
 }
 
 Mesh rook() {
     // The tower, then a crenellated top: six merlons with gaps between them, hollow inside.
-    constexpr int kSections = 6, kStepsPerSection = 6, kMerlonSteps = 4, kSegmentsRound = kSections * kStepsPerSection;
+    constexpr int kSections = 6, kStepsPerSection = 3, kMerlonSteps = 2, kSegmentsRound = kSections * kStepsPerSection;
     constexpr double kOuter = 14.2, kInner = 10.6, kRingBase = 44, kFloor = 48.5, kGapTop = 50.5, kTop = 55;
     Profile p = foot(19, 13.2, 8.5);
-    p.curve(11.8, 25, 12.2, 40, 3);
+    p.curve(11.8, 25, 12.2, 40, 2);
     collar(p, 14.6, 40, 2.2, 12.2, 13.6);
     p.to(kOuter, kRingBase);
     Mesh mesh = revolve(p, kSegmentsRound);
@@ -87,38 +87,38 @@ Mesh rook() {
 
 Mesh bishop() {
     Profile p = foot(18.5, 10, 9);
-    p.curve(6.2, 20, 5.8, 35, 3);
+    p.curve(6.2, 20, 5.8, 35, 2);
     collar(p, 10.4, 35, 2.6, 5.8, 6.2);
     collar(p, 8.4, 39, 1.6, 6.2, 5.4);
     // The mitre, swelling and closing to a point under the finial ball.
-    p.curve(11.8, 46, 10.3, 53, 4);
-    p.curve(8.8, 61, 2.2, 65.6, 5);
+    p.curve(11.8, 46, 10.3, 53, 2);
+    p.curve(8.8, 61, 2.2, 65.6, 3);
     const double ball = 2.3, centre = 70 - ball, neck = 1.6;
     const double joint = centre - std::sqrt(ball * ball - neck * neck);
     p.to(neck, joint);
-    p.arc(0, centre, ball, std::atan2(joint - centre, neck) * 180 / std::numbers::pi, 90, 5);
+    p.arc(0, centre, ball, std::atan2(joint - centre, neck) * 180 / std::numbers::pi, 90, 3);
     return revolve(p, kSegments);
 }
 
 Mesh queen() {
     Profile p = foot(20, 11, 9.5);
-    p.curve(6.6, 26, 6.8, 44, 3);
+    p.curve(6.6, 26, 6.8, 44, 2);
     collar(p, 11.4, 44, 3, 6.8, 7.2);
     collar(p, 9.6, 48, 1.6, 7.2, 6.8);
     // The crown: a flared cup with a lip, a low dome inside and a ball on top.
-    p.curve(7.5, 62, 12.2, 69.5, 4);
-    p.curve(12.8, 70.2, 12, 71, 2);
+    p.curve(7.5, 62, 12.2, 69.5, 2);
+    p.curve(12.8, 70.2, 12, 71, 1);
     p.to(10.4, 71.2);
-    p.curve(6.5, 72.5, 4.2, 75.5, 3);
+    p.curve(6.5, 72.5, 4.2, 75.5, 2);
     const double ball = 3.3, centre = 85 - ball, neck = 2.3;
     const double joint = centre - std::sqrt(ball * ball - neck * neck);
-    p.curve(2.4, 77.5, neck, joint, 2);
-    p.arc(0, centre, ball, std::atan2(joint - centre, neck) * 180 / std::numbers::pi, 90, 6);
+    p.curve(2.4, 77.5, neck, joint, 1);
+    p.arc(0, centre, ball, std::atan2(joint - centre, neck) * 180 / std::numbers::pi, 90, 3);
     Mesh mesh = revolve(p, kSegments);
 
     // Eight small balls round the rim of the crown.
     Profile bead(0, -1.9);
-    bead.arc(0, 0, 1.9, -90, 90, 5);
+    bead.arc(0, 0, 1.9, -90, 90, 3);
     const Mesh ballMesh = revolve(bead, 8);
     for (int i = 0; i < 8; ++i) {
         const double angle = (i + 0.5) * std::numbers::pi / 4;
@@ -144,14 +144,14 @@ Mesh box(Vec3 low, Vec3 high) {
 
 Mesh king() {
     Profile p = foot(20.6, 11.8, 10);
-    p.curve(7.2, 30, 7.4, 50, 3);
+    p.curve(7.2, 30, 7.4, 50, 2);
     collar(p, 12.2, 50, 3.2, 7.4, 7.8);
     collar(p, 10.2, 54.4, 1.8, 7.8, 7.4);
     // The crown: a flared cup, its lip, and a low cap under the cross.
-    p.curve(8, 67, 12.6, 75, 4);
-    p.curve(13.2, 75.8, 12.3, 76.6, 2);
+    p.curve(8, 67, 12.6, 75, 2);
+    p.curve(13.2, 75.8, 12.3, 76.6, 1);
     p.to(10.6, 76.8);
-    p.curve(7, 78, 4.6, 80.5, 3);
+    p.curve(7, 78, 4.6, 80.5, 2);
     p.to(3.4, 80.6).to(0, 80.6);
     Mesh mesh = revolve(p, kSegments);
     // The cross, its arms along x so that both players see it whole.
