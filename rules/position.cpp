@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "rules/attack_tables.h"
+#include "rules/board_bits.h"
 
 namespace chess::rules {
 namespace {
@@ -15,31 +16,8 @@ constexpr std::int32_t incremented(std::int32_t clock) { return clock < kClockMa
 }  // namespace
 
 bool Position::isAttacked(int square, Color attacker) const {
-    const int file = fileOf(square), rank = rankOf(square);
-    const int pawnRank = attacker == Color::White ? rank - 1 : rank + 1;
-    if (pawnRank >= 0 && pawnRank < 8) {
-        const Piece pawn{PieceType::Pawn, attacker};
-        if (file > 0 && board[makeSquare(file - 1, pawnRank)] == pawn) return true;
-        if (file < 7 && board[makeSquare(file + 1, pawnRank)] == pawn) return true;
-    }
-    const Piece knight{PieceType::Knight, attacker};
-    for (int i = 0; i < kKnightCount[square]; ++i)
-        if (board[kKnightTargets[square][i]] == knight) return true;
-    const Piece king{PieceType::King, attacker};
-    for (int i = 0; i < kKingCount[square]; ++i)
-        if (board[kKingTargets[square][i]] == king) return true;
-    for (int d = 0; d < 8; ++d) {
-        const auto& ray = kRays[square][d];
-        for (int i = 0; i < kRayLength[square][d]; ++i) {
-            const Piece p = board[ray[i]];
-            if (p.empty()) continue;
-            if (p.color == attacker &&
-                (p.type == PieceType::Queen || p.type == (d < 4 ? PieceType::Rook : PieceType::Bishop)))
-                return true;
-            break;
-        }
-    }
-    return false;
+    const BoardBits bits(*this);
+    return bits.attacked(square, attacker, bits.occupied);
 }
 
 bool Position::inCheck() const { return isAttacked(kings[int(side)], opposite(side)); }
@@ -50,7 +28,7 @@ Undo Position::makeMove(Move move) {
     const Piece mover = board[move.from];
 
     if (move.kind == MoveKind::EnPassant) {
-        const int victim = us == Color::White ? move.to - 8 : move.to + 8;
+        const int victim = move.to - pawnPush(us);
         result.captured = board[victim];
         board[victim] = kEmpty;
     } else {
@@ -60,12 +38,10 @@ Undo Position::makeMove(Move move) {
     board[move.to] = move.kind == MoveKind::Promotion ? Piece{move.promotion, us} : mover;
     board[move.from] = kEmpty;
 
-    if (move.kind == MoveKind::CastleKingside) {
-        board[move.from + 1] = board[move.from + 3];
-        board[move.from + 3] = kEmpty;
-    } else if (move.kind == MoveKind::CastleQueenside) {
-        board[move.from - 1] = board[move.from - 4];
-        board[move.from - 4] = kEmpty;
+    if (isCastling(move)) {
+        const RookHop rook = castlingRook(move);
+        board[rook.to] = board[rook.from];
+        board[rook.from] = kEmpty;
     }
 
     if (mover.type == PieceType::King) kings[int(us)] = move.to;
@@ -86,16 +62,14 @@ void Position::unmakeMove(Move move, const Undo& undo) {
         board[move.from] = board[move.to];
         if (move.kind == MoveKind::EnPassant) {
             board[move.to] = kEmpty;
-            board[us == Color::White ? move.to - 8 : move.to + 8] = undo.captured;
+            board[move.to - pawnPush(us)] = undo.captured;
         } else {
             board[move.to] = undo.captured;
         }
-        if (move.kind == MoveKind::CastleKingside) {
-            board[move.from + 3] = board[move.from + 1];
-            board[move.from + 1] = kEmpty;
-        } else if (move.kind == MoveKind::CastleQueenside) {
-            board[move.from - 4] = board[move.from - 1];
-            board[move.from - 1] = kEmpty;
+        if (isCastling(move)) {
+            const RookHop rook = castlingRook(move);
+            board[rook.from] = board[rook.to];
+            board[rook.to] = kEmpty;
         }
         if (board[move.from].type == PieceType::King) kings[int(us)] = move.from;
     }

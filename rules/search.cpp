@@ -6,15 +6,13 @@
 
 #include "rules/evaluation.h"
 #include "rules/move_generation.h"
+#include "rules/scores.h"
+#include "rules/tracked_position.h"
 
 namespace chess::rules {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr int kInfinity = 30001;  // beyond every real score
-constexpr int kMaxPly = 128;
-constexpr int kMateBound = 29871;
 
 std::int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
@@ -60,7 +58,7 @@ private:
     }
     double elapsedMs() const { return double(nowNs() - start_) / 1000000.0; }
 
-    Position position_;
+    TrackedPosition position_;
     SearchLimits limits_;
     std::vector<PositionKey> history_;
     std::uint64_t nodes_ = 0;
@@ -101,8 +99,8 @@ void Searcher::orderMoves(MoveList& moves, int ply, bool followPv) const {
             score = 500000 + pieceValue(m.promotion);
         } else if (m.kind == MoveKind::EnPassant) {
             score = 101000 - 10;
-        } else if (const Piece victim = position_.board[m.to]; !victim.empty()) {
-            score = 100000 + 10 * pieceValue(victim.type) - pieceValue(position_.board[m.from].type) / 10;
+        } else if (const Piece victim = position_.position().board[m.to]; !victim.empty()) {
+            score = 100000 + 10 * pieceValue(victim.type) - pieceValue(position_.position().board[m.from].type) / 10;
         }
         // Insertion: moves with strictly lower scores shift right, equal ones stay ahead.
         int j = i;
@@ -120,20 +118,21 @@ int Searcher::alphaBeta(int depth, int ply, int alpha, int beta, bool followPv) 
     pvLength_[ply] = 0;
     if (stopTest()) return 0;
 
-    NodeMoves node(position_);
+    const Position& position = position_.position();
+    const NodeMoves node(position, position_.bits());
     MoveList moves{MoveList::Scratch{}};
     node.appendLegal(moves);
     const bool check = node.inCheck();
     if (moves.count == 0) return check ? ply - kMateScore : 0;
-    if (position_.insufficientMaterial() || position_.halfmoveClock >= 100) return 0;
+    if (position_.insufficientMaterial() || position.halfmoveClock >= 100) return 0;
 
-    const PositionKey key(position_, position_.enPassant != -1 && hasEnPassant(moves));
-    const int window = std::min<long>(position_.halfmoveClock, long(history_.size()));
+    const PositionKey key(position, position.enPassant != -1 && hasEnPassant(moves));
+    const int window = std::min<long>(position.halfmoveClock, long(history_.size()));
     for (int back = 2; back <= window; back += 2)
         if (history_[history_.size() - std::size_t(back)] == key) return 0;
 
     if (depth <= 0 || ply > kMaxPly - 2) {
-        if (ply == kMaxPly - 1) return evaluate(position_, node.bits());
+        if (ply == kMaxPly - 1) return position_.evaluate();
         return quiesceMoves(node, moves, ply, alpha, beta);
     }
 
@@ -169,7 +168,7 @@ int Searcher::quiesce(int ply, int alpha, int beta) {
     if (stopTest()) return 0;
     // Out of check only the tactical moves are searched, so only they are generated;
     // whether any other legal move exists still tells stalemate apart.
-    NodeMoves node(position_);
+    const NodeMoves node(position_.position(), position_.bits());
     MoveList moves{MoveList::Scratch{}};
     const bool check = node.inCheck();
     if (check)
@@ -183,18 +182,18 @@ int Searcher::quiesce(int ply, int alpha, int beta) {
 
 // The body of a quiescence node whose legal moves are known (some, and not a material draw).
 int Searcher::quiesceMoves(const NodeMoves& node, MoveList& moves, int ply, int alpha, int beta) {
-    if (ply > kMaxPly - 2) return evaluate(position_, node.bits());
+    if (ply > kMaxPly - 2) return position_.evaluate();
     const bool check = node.inCheck();
     int best = -kInfinity;
     if (!check) {
-        best = evaluate(position_, node.bits());
+        best = position_.evaluate();
         if (best >= beta) return best;
         alpha = std::max(alpha, best);
     }
     orderMoves(moves, ply, false);
     for (Move m : moves) {
         const bool tactical =
-            m.kind == MoveKind::Promotion || m.kind == MoveKind::EnPassant || !position_.board[m.to].empty();
+            m.kind == MoveKind::Promotion || m.kind == MoveKind::EnPassant || !position_.position().board[m.to].empty();
         if (!check && !tactical) continue;
         const Undo undo = position_.makeMove(m);
         const int score = -quiesce(ply + 1, -beta, -alpha);
@@ -212,7 +211,7 @@ int Searcher::quiesceMoves(const NodeMoves& node, MoveList& moves, int ply, int 
 SearchResult Searcher::run(const SearchProgress& progress) {
     SearchResult result;
     MoveList rootMoves{MoveList::Scratch{}};
-    position_.generateLegal(rootMoves);
+    NodeMoves(position_.position(), position_.bits()).appendLegal(rootMoves);
 
     const int maxDepth = std::clamp(limits_.depth, 1, 64);
     for (int d = 1; d <= maxDepth; ++d) {
