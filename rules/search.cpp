@@ -87,9 +87,14 @@ bool Searcher::stopTest() {
     return stopped_;
 }
 
-// Stable sort on descending score: equal scores keep generation order.
+// Stable sort on descending score: equal scores keep generation order. Every ordering
+// score is positive but a quiet move's 0, so the quiet moves keep their order behind the
+// others and only the few scored moves are sorted.
 void Searcher::orderMoves(MoveList& moves, int ply, bool followPv) const {
+    const Position& position = position_.position();
+    Move scored[512];
     int scores[512];
+    int scoredCount = 0, quietCount = 0;
     for (int i = 0; i < moves.count; ++i) {
         const Move m = moves[i];
         int score = 0;
@@ -99,19 +104,25 @@ void Searcher::orderMoves(MoveList& moves, int ply, bool followPv) const {
             score = 500000 + pieceValue(m.promotion);
         } else if (m.kind == MoveKind::EnPassant) {
             score = 101000 - 10;
-        } else if (const Piece victim = position_.position().board[m.to]; !victim.empty()) {
-            score = 100000 + 10 * pieceValue(victim.type) - pieceValue(position_.position().board[m.from].type) / 10;
+        } else if (const Piece victim = position.board[m.to]; !victim.empty()) {
+            score = 100000 + 10 * pieceValue(victim.type) - pieceValue(position.board[m.from].type) / 10;
+        }
+        if (score == 0) {
+            moves[quietCount++] = m;
+            continue;
         }
         // Insertion: moves with strictly lower scores shift right, equal ones stay ahead.
-        int j = i;
+        int j = scoredCount++;
         while (j > 0 && scores[j - 1] < score) {
             scores[j] = scores[j - 1];
-            moves[j] = moves[j - 1];
+            scored[j] = scored[j - 1];
             --j;
         }
         scores[j] = score;
-        moves[j] = m;
+        scored[j] = m;
     }
+    std::copy_backward(moves.begin(), moves.begin() + quietCount, moves.begin() + moves.count);
+    std::copy_n(scored, scoredCount, moves.begin());
 }
 
 int Searcher::alphaBeta(int depth, int ply, int alpha, int beta, bool followPv) {
