@@ -97,9 +97,19 @@ void NodeMoves::generate(MoveList& list) const {
     const std::uint64_t withoutKing = occupied & ~bits::bit(king_);
     MoveSink out(list);
 
+    // Every square up to the first piece, then that piece when it is an enemy; only the
+    // piece when the quiet moves are left out.
     auto slide = [&](int from, int firstDir, int lastDir, std::uint64_t allowed) {
-        for (int d = firstDir; d <= lastDir; ++d) out.along(from, d, bits::rayReach(from, d, occupied) & allowed);
+        for (int d = firstDir; d <= lastDir; ++d) {
+            if constexpr (kQuiet) {
+                out.along(from, d, bits::rayReach(from, d, occupied) & allowed);
+            } else if (const std::uint64_t hit = bits::kRayMask[from][d] & occupied; hit) {
+                const int blocker = bits::nearest(hit, d);
+                if (allowed & bits::bit(blocker)) out.add(from, blocker);
+            }
+        }
     };
+    const std::uint64_t enPassant = position_.enPassant >= 0 ? bits::bit(position_.enPassant) : 0;
 
     // In double check only the king moves.
     std::uint64_t own = kLegal && evasions_ == 0 ? bits::bit(king_) : bits_.colour(us_);
@@ -116,6 +126,7 @@ void NodeMoves::generate(MoveList& list) const {
             case PieceType::Pawn: {
                 const int ahead = from + forward;
                 const bool promotes = relativeRank(us_, rankOf(ahead)) == 7;
+                if (!kQuiet && !promotes && !(bits::kPawnAttacks[int(us_)][from] & (enemies | enPassant))) break;
                 const std::uint64_t free = ~occupied & legal;
                 if (!(occupied & bits::bit(ahead))) {
                     if (free & bits::bit(ahead)) {
