@@ -52,6 +52,7 @@ private:
     void orderMoves(MoveList& moves, int ply, bool followPv) const;
     int alphaBeta(int depth, int ply, int alpha, int beta, bool followPv);
     int quiesce(int ply, int alpha, int beta);
+    bool noLegalMove(const NodeMoves& node, MoveList& moves, bool quiescence) const;
     int quiesceMoves(const NodeMoves& node, MoveList& moves, int ply, int alpha, int beta);
     bool followsPv(Move m, int ply) const {
         return ply < int(previousPv_.size()) && m == previousPv_[std::size_t(ply)];
@@ -132,9 +133,8 @@ int Searcher::alphaBeta(int depth, int ply, int alpha, int beta, bool followPv) 
     const Position& position = position_.position();
     const NodeMoves node(position, position_.bits());
     MoveList moves{MoveList::Scratch{}};
-    node.appendLegal(moves);
-    const bool check = node.inCheck();
-    if (moves.count == 0) return check ? ply - kMateScore : 0;
+    const bool horizon = depth <= 0 || ply > kMaxPly - 2;
+    if (noLegalMove(node, moves, horizon)) return node.inCheck() ? ply - kMateScore : 0;
     if (position_.insufficientMaterial() || position.halfmoveClock >= 100) return 0;
 
     const PositionKey key(position, position.enPassant != -1 && hasEnPassant(moves));
@@ -142,7 +142,7 @@ int Searcher::alphaBeta(int depth, int ply, int alpha, int beta, bool followPv) 
     for (int back = 2; back <= window; back += 2)
         if (history_[history_.size() - std::size_t(back)] == key) return 0;
 
-    if (depth <= 0 || ply > kMaxPly - 2) {
+    if (horizon) {
         if (ply == kMaxPly - 1) return position_.evaluate();
         return quiesceMoves(node, moves, ply, alpha, beta);
     }
@@ -177,21 +177,27 @@ int Searcher::alphaBeta(int depth, int ply, int alpha, int beta, bool followPv) 
 
 int Searcher::quiesce(int ply, int alpha, int beta) {
     if (stopTest()) return 0;
-    // Out of check only the tactical moves are searched, so only they are generated;
-    // whether any other legal move exists still tells stalemate apart.
     const NodeMoves node(position_.position(), position_.bits());
     MoveList moves{MoveList::Scratch{}};
-    const bool check = node.inCheck();
-    if (check)
-        node.appendLegal(moves);
-    else
-        node.appendLegalTactical(moves);
-    if (moves.count == 0 && (check || !node.hasQuietMove())) return check ? ply - kMateScore : 0;
+    if (noLegalMove(node, moves, true)) return node.inCheck() ? ply - kMateScore : 0;
     if (position_.insufficientMaterial()) return 0;
     return quiesceMoves(node, moves, ply, alpha, beta);
 }
 
-// The body of a quiescence node whose legal moves are known (some, and not a material draw).
+// Generates the moves that the node searches: only the tactical ones when it is bound for
+// quiescence and not in check, else all; whether any other legal move exists still tells
+// mate and stalemate apart. Answers whether the side to move has no legal move at all.
+bool Searcher::noLegalMove(const NodeMoves& node, MoveList& moves, bool quiescence) const {
+    if (quiescence && !node.inCheck()) {
+        node.appendLegalTactical(moves);
+        return moves.count == 0 && !node.hasQuietMove();
+    }
+    node.appendLegal(moves);
+    return moves.count == 0;
+}
+
+// The body of a quiescence node whose moves are known (some, and not a material draw): out
+// of check the tactical ones, in check all.
 int Searcher::quiesceMoves(const NodeMoves& node, MoveList& moves, int ply, int alpha, int beta) {
     if (ply > kMaxPly - 2) return position_.evaluate();
     const bool check = node.inCheck();
@@ -203,9 +209,6 @@ int Searcher::quiesceMoves(const NodeMoves& node, MoveList& moves, int ply, int 
     }
     orderMoves(moves, ply, false);
     for (Move m : moves) {
-        const bool tactical =
-            m.kind == MoveKind::Promotion || m.kind == MoveKind::EnPassant || !position_.position().board[m.to].empty();
-        if (!check && !tactical) continue;
         const Undo undo = position_.makeMove(m);
         const int score = -quiesce(ply + 1, -beta, -alpha);
         position_.unmakeMove(m, undo);
