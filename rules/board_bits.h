@@ -93,6 +93,16 @@ inline constexpr auto kBishopRays = raysOf(4, 7);
 inline constexpr auto kPawnAttacks = pawnAttacks();
 inline constexpr Lines kLines = lines();
 
+// The squares from which a pawn of colour c attacks one of `targets`.
+constexpr std::uint64_t pawnsAttacking(Color c, std::uint64_t targets) {
+    constexpr std::uint64_t kFileA = 0x0101010101010101ull, kFileH = kFileA << 7;
+    return c == Color::White ? ((targets & ~kFileA) >> 9) | ((targets & ~kFileH) >> 7)
+                             : ((targets & ~kFileA) << 7) | ((targets & ~kFileH) << 9);
+}
+
+// The squares from which a pawn of colour c promotes with its next move.
+constexpr std::uint64_t promotingPawns(Color c) { return std::uint64_t(0xff) << (8 * relativeRank(c, 6)); }
+
 constexpr bool single(std::uint64_t x) { return x && !(x & (x - 1)); }
 
 // North, east, north-east and north-west run toward higher squares, the other four toward

@@ -113,6 +113,11 @@ void NodeMoves::generate(MoveList& list) const {
 
     // In double check only the king moves.
     std::uint64_t own = kLegal && evasions_ == 0 ? bits::bit(king_) : bits_.colour(us_);
+    if constexpr (!kQuiet) {
+        // Of the pawns only those that promote or stand where they capture.
+        const std::uint64_t pawns = bits_.of(us_, PieceType::Pawn);
+        own &= ~pawns | bits::promotingPawns(us_) | bits::pawnsAttacking(us_, enemies | enPassant);
+    }
     for (; own; own &= own - 1) {
         const int from = std::countr_zero(own);
         // Where this piece may go as far as check and pins are concerned.
@@ -126,7 +131,6 @@ void NodeMoves::generate(MoveList& list) const {
             case PieceType::Pawn: {
                 const int ahead = from + forward;
                 const bool promotes = relativeRank(us_, rankOf(ahead)) == 7;
-                if (!kQuiet && !promotes && !(bits::kPawnAttacks[int(us_)][from] & (enemies | enPassant))) break;
                 const std::uint64_t free = ~occupied & legal;
                 if (!(occupied & bits::bit(ahead))) {
                     if (free & bits::bit(ahead)) {
@@ -155,9 +159,15 @@ void NodeMoves::generate(MoveList& list) const {
                 break;
             }
             case PieceType::Knight: out.leaps(from, bits::kKnightMask[from] & allowed, tables::kKnight); break;
-            case PieceType::Bishop: slide(from, 4, 7, allowed); break;
-            case PieceType::Rook: slide(from, 0, 3, allowed); break;
-            case PieceType::Queen: slide(from, 0, 7, allowed); break;
+            case PieceType::Bishop:
+                if (kQuiet || (bits::kBishopRays[from] & allowed)) slide(from, 4, 7, allowed);
+                break;
+            case PieceType::Rook:
+                if (kQuiet || (bits::kRookRays[from] & allowed)) slide(from, 0, 3, allowed);
+                break;
+            case PieceType::Queen:
+                if (kQuiet || ((bits::kRookRays[from] | bits::kBishopRays[from]) & allowed)) slide(from, 0, 7, allowed);
+                break;
             case PieceType::King: {
                 std::uint64_t steps = bits::kKingMask[from] & open;
                 if constexpr (kLegal) {
