@@ -134,7 +134,11 @@ int Searcher::alphaBeta(int depth, int ply, int alpha, int beta, bool followPv) 
     const NodeMoves node(position, position_.bits());
     MoveList moves{MoveList::Scratch{}};
     const bool horizon = depth <= 0 || ply > kMaxPly - 2;
-    if (noLegalMove(node, moves, horizon)) return node.inCheck() ? ply - kMateScore : 0;
+    // A horizon node with a legal move known to exist (so no mate or stalemate) and no en
+    // passant square for its key generates only when its stand-pat score does not end it.
+    const bool standPatFirst =
+        horizon && !node.inCheck() && position.enPassant == -1 && ply < kMaxPly - 1 && node.hasQuietMove();
+    if (!standPatFirst && noLegalMove(node, moves, horizon)) return node.inCheck() ? ply - kMateScore : 0;
     if (position_.insufficientMaterial() || position.halfmoveClock >= 100) return 0;
 
     const PositionKey key(position, position.enPassant != -1 && hasEnPassant(moves));
@@ -144,6 +148,10 @@ int Searcher::alphaBeta(int depth, int ply, int alpha, int beta, bool followPv) 
 
     if (horizon) {
         if (ply == kMaxPly - 1) return position_.evaluate();
+        if (standPatFirst) {
+            if (const int standPat = position_.evaluate(); standPat >= beta) return standPat;
+            node.appendLegalTactical(moves);
+        }
         return quiesceMoves(node, moves, ply, alpha, beta);
     }
 
@@ -178,6 +186,13 @@ int Searcher::alphaBeta(int depth, int ply, int alpha, int beta, bool followPv) 
 int Searcher::quiesce(int ply, int alpha, int beta) {
     if (stopTest()) return 0;
     const NodeMoves node(position_.position(), position_.bits());
+    // Most quiescence nodes end at once on their stand-pat score; when a legal move is
+    // known to exist without generating (so no mate or stalemate), that answer needs none.
+    if (!node.inCheck() && ply <= kMaxPly - 2 && node.hasQuietMove()) {
+        if (position_.insufficientMaterial()) return 0;
+        const int standPat = position_.evaluate();
+        if (standPat >= beta) return standPat;
+    }
     MoveList moves{MoveList::Scratch{}};
     if (noLegalMove(node, moves, true)) return node.inCheck() ? ply - kMateScore : 0;
     if (position_.insufficientMaterial()) return 0;
