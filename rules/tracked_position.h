@@ -5,6 +5,7 @@
 
 #include "rules/board_bits.h"
 #include "rules/evaluation.h"
+#include "rules/move_making.h"
 #include "rules/piece_scores.h"
 #include "rules/position.h"
 
@@ -21,7 +22,7 @@ public:
 
     Undo makeMove(Move move) {
         const Piece mover = position_.board[move.from];
-        const Undo undo = position_.makeMove(move);
+        const Undo undo = applyMove(position_, move);
         mirror(move, mover, undo.captured, opposite(position_.side), 1);
         return undo;
     }
@@ -30,7 +31,7 @@ public:
         const Color us = opposite(position_.side);
         const Piece mover = move.kind == MoveKind::Promotion ? Piece{PieceType::Pawn, us} : position_.board[move.to];
         mirror(move, mover, undo.captured, us, -1);
-        position_.unmakeMove(move, undo);
+        takeBackMove(position_, move, undo);
     }
 
     int evaluate() const { return rules::evaluate(position_, scores_); }
