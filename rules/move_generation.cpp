@@ -47,6 +47,30 @@ private:
     Move* cursor_;
 };
 
+// Few bits are set in a piece's targets: clearing them one by one beats a generic
+// population count on processors without one.
+int sparseCount(std::uint64_t set) {
+    int n = 0;
+    for (; set; set &= set - 1) ++n;
+    return n;
+}
+
+// Takes the place of MoveSink where only the number of moves counts.
+class MoveCounter {
+public:
+    void add(int, int, MoveKind = MoveKind::Normal) { ++count_; }
+    void promotions(int, int) { count_ += 4; }
+    void along(int, int, std::uint64_t targets) { count_ += sparseCount(targets); }
+    template <typename Table>
+    void leaps(int, std::uint64_t targets, const Table&) {
+        count_ += sparseCount(targets);
+    }
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
+};
+
 }  // namespace
 
 NodeMoves::NodeMoves(const Position& position, const BoardBits& bits)
@@ -86,8 +110,8 @@ bool NodeMoves::enPassantLegal(int from, int to) const {
 
 // Squares are visited in ascending order; each piece's moves follow in its own order.
 // Pseudo-legal generation skips every test but those that castling needs.
-template <NodeMoves::Moves kWhich>
-void NodeMoves::generate(MoveList& list) const {
+template <NodeMoves::Moves kWhich, typename Sink>
+void NodeMoves::generate(Sink& out) const {
     constexpr bool kQuiet = kWhich != Moves::Tactical;
     constexpr bool kLegal = kWhich != Moves::PseudoLegal;
     const auto& board = position_.board;
@@ -95,7 +119,6 @@ void NodeMoves::generate(MoveList& list) const {
     const std::uint64_t occupied = bits_.occupied, enemies = bits_.colour(them_);
     const std::uint64_t open = kQuiet ? ~bits_.colour(us_) : enemies;
     const std::uint64_t withoutKing = occupied & ~bits::bit(king_);
-    MoveSink out(list);
 
     // Every square up to the first piece, then that piece when it is an enemy; only the
     // piece when the quiet moves are left out.
@@ -212,9 +235,26 @@ void NodeMoves::generate(MoveList& list) const {
     }
 }
 
-void NodeMoves::appendLegal(MoveList& list) const { generate<Moves::All>(list); }
-void NodeMoves::appendLegalTactical(MoveList& list) const { generate<Moves::Tactical>(list); }
-void NodeMoves::appendPseudoLegal(MoveList& list) const { generate<Moves::PseudoLegal>(list); }
+void NodeMoves::appendLegal(MoveList& list) const {
+    MoveSink out(list);
+    generate<Moves::All>(out);
+}
+
+void NodeMoves::appendLegalTactical(MoveList& list) const {
+    MoveSink out(list);
+    generate<Moves::Tactical>(out);
+}
+
+void NodeMoves::appendPseudoLegal(MoveList& list) const {
+    MoveSink out(list);
+    generate<Moves::PseudoLegal>(out);
+}
+
+int NodeMoves::countLegal() const {
+    MoveCounter counter;
+    generate<Moves::All>(counter);
+    return counter.count();
+}
 
 // Not in check, a legal move exists when any unpinned piece other than the king has a
 // free square to step to, or the king has an unattacked one; only positions where neither

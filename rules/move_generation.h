@@ -23,11 +23,13 @@ public:
     bool hasQuietMove() const;
     // The pseudo-legal moves, in the order from which appendLegal keeps the legal ones.
     void appendPseudoLegal(MoveList& list) const;
+    // How many moves appendLegal would append.
+    int countLegal() const;
 
 private:
     enum class Moves { All, Tactical, PseudoLegal };
-    template <Moves kWhich>
-    void generate(MoveList& list) const;
+    template <Moves kWhich, typename Sink>
+    void generate(Sink& out) const;
     bool enPassantLegal(int from, int to) const;
 
     const Position& position_;

@@ -7,9 +7,10 @@ namespace chess::rules {
 namespace {
 
 std::uint64_t perftTracked(TrackedPosition& position, int depth) {
+    const NodeMoves node(position.position(), position.bits());
+    if (depth == 1) return std::uint64_t(node.countLegal());
     MoveList moves{MoveList::Scratch{}};
-    NodeMoves(position.position(), position.bits()).appendLegal(moves);
-    if (depth == 1) return std::uint64_t(moves.count);
+    node.appendLegal(moves);
     std::uint64_t total = 0;
     for (Move m : moves) {
         const Undo undo = position.makeMove(m);

@@ -84,6 +84,7 @@ TEST(MoveGeneration, LegalMovesAreThePseudoLegalOnesThatKeepTheKingSafe) {
         const BoardBits bits(p);
         const NodeMoves node(p, bits);
         EXPECT_EQ(node.inCheck(), p.inCheck()) << where;
+        EXPECT_EQ(node.countLegal(), moves.count) << where;
         if (node.inCheck()) return;
         std::vector<Move> expected;
         for (Move m : moves)
