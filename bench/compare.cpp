@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench/command.h"
 #include "bench/rule_positions.h"
@@ -118,30 +119,32 @@ int runCompare(int argc, char** argv) {
     for (const BenchPosition& p : kPerftPositions) {
         const auto position = readFen(p.fen);
         if (!position) return 1;
-        const PerftRun run = timePerft(*position, p.depth, args.runs);
-        std::vector<double> samples;
-        std::uint64_t nodes = 0;
+        // The two take turns, so that a change in the machine's load falls on both alike.
+        std::vector<double> ourSamples, theirSamples;
+        std::uint64_t ourNodes = 0, theirNodes = 0;
         for (int i = 0; i < args.runs; ++i) {
+            const PerftRun run = timePerft(*position, p.depth, 1);
+            ourNodes = run.nodes;
+            ourSamples.push_back(run.ms.min);
             double ms = 0;
-            nodes = stockfish.perft(p.fen, p.depth, &ms);
-            if (nodes == 0) {
+            theirNodes = stockfish.perft(p.fen, p.depth, &ms);
+            if (theirNodes == 0) {
                 std::fprintf(stderr, "zirn-bench: no perft answer from %s\n", path);
                 return 1;
             }
-            samples.push_back(ms);
+            theirSamples.push_back(ms);
         }
-        if (nodes != run.nodes) {
+        if (ourNodes != theirNodes) {
             std::fprintf(stderr, "zirn-bench: %s depth %d: %llu nodes here, %llu from Stockfish\n", p.name, p.depth,
-                         static_cast<unsigned long long>(run.nodes), static_cast<unsigned long long>(nodes));
+                         static_cast<unsigned long long>(ourNodes), static_cast<unsigned long long>(theirNodes));
             return 1;
         }
-        const Spread stockfishMs = spreadOf(std::move(samples));
-        printRun("zirn", p, run.nodes, run.ms, "");
-        printRun("stockfish", p, nodes, stockfishMs, "");
-        std::printf("ratio %s min %.3f median %.3f\n", p.name, run.ms.min / stockfishMs.min,
-                    run.ms.median / stockfishMs.median);
-        ours.add(run.nodes, run.ms);
-        theirs.add(nodes, stockfishMs);
+        const Spread ourMs = spreadOf(std::move(ourSamples)), theirMs = spreadOf(std::move(theirSamples));
+        printRun("zirn", p, ourNodes, ourMs, "");
+        printRun("stockfish", p, theirNodes, theirMs, "");
+        std::printf("ratio %s min %.3f median %.3f\n", p.name, ourMs.min / theirMs.min, ourMs.median / theirMs.median);
+        ours.add(ourNodes, ourMs);
+        theirs.add(theirNodes, theirMs);
     }
     ours.print("zirn");
     theirs.print("stockfish");
