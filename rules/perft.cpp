@@ -6,7 +6,7 @@
 namespace chess::rules {
 namespace {
 
-std::uint64_t perftTracked(TrackedPosition& position, int depth) {
+std::uint64_t perftTracked(TrackedPosition<false>& position, int depth) {
     const NodeMoves node(position.position(), position.bits());
     if (depth == 1) return std::uint64_t(node.countLegal());
     MoveList moves{MoveList::Scratch{}};
@@ -24,7 +24,7 @@ std::uint64_t perftTracked(TrackedPosition& position, int depth) {
 
 std::uint64_t perft(Position& position, int depth) {
     if (depth <= 0) return 1;
-    TrackedPosition tracked(position);
+    TrackedPosition<false> tracked(position);
     return perftTracked(tracked, depth);
 }
 

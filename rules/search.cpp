@@ -59,7 +59,7 @@ private:
     }
     double elapsedMs() const { return double(nowNs() - start_) / 1000000.0; }
 
-    TrackedPosition position_;
+    TrackedPosition<> position_;
     SearchLimits limits_;
     std::vector<PositionKey> history_;
     std::uint64_t nodes_ = 0;

@@ -13,6 +13,8 @@ namespace chess::rules {
 
 // A position whose bitboards and evaluation sums are kept up to date by its own make and
 // unmake, for the search and perft, which would otherwise rebuild them at every node.
+// Perft, which never evaluates, leaves the sums out (kScored false).
+template <bool kScored = true>
 class TrackedPosition {
 public:
     explicit TrackedPosition(const Position& position) : position_(position), bits_(position), scores_(position) {}
@@ -34,7 +36,7 @@ public:
         takeBackMove(position_, move, undo);
     }
 
-    int evaluate() const { return rules::evaluate(position_, scores_); }
+    int evaluate() const requires kScored { return rules::evaluate(position_, scores_); }
 
     // Position::insufficientMaterial on the bitboards.
     bool insufficientMaterial() const {
@@ -61,26 +63,30 @@ private:
         if (!captured.empty()) {
             const int victim = move.kind == MoveKind::EnPassant ? to - pawnPush(us) : to;
             bits_.toggle(captured, bits::bit(victim));
-            scores_.add(captured, victim, -sign);
+            score(captured, victim, -sign);
         }
         if (move.kind == MoveKind::Promotion) {
             const Piece promoted{move.promotion, us};
             bits_.toggle(mover, bits::bit(from));
             bits_.toggle(promoted, bits::bit(to));
-            scores_.add(mover, from, -sign);
-            scores_.add(promoted, to, sign);
+            score(mover, from, -sign);
+            score(promoted, to, sign);
             return;
         }
         bits_.toggle(mover, bits::bit(from) | bits::bit(to));
-        scores_.add(mover, from, -sign);
-        scores_.add(mover, to, sign);
+        score(mover, from, -sign);
+        score(mover, to, sign);
         if (isCastling(move)) {
             const RookHop hop = castlingRook(move);
             const Piece rook{PieceType::Rook, us};
             bits_.toggle(rook, bits::bit(hop.from) | bits::bit(hop.to));
-            scores_.add(rook, hop.from, -sign);
-            scores_.add(rook, hop.to, sign);
+            score(rook, hop.from, -sign);
+            score(rook, hop.to, sign);
         }
+    }
+
+    void score(Piece piece, int square, int sign) {
+        if constexpr (kScored) scores_.add(piece, square, sign);
     }
 
     Position position_;
