@@ -21,7 +21,7 @@ void printDivide(rules::Position position, int depth) {
     std::uint64_t total = 0;
     for (rules::Move m : rules::legalMoves(position)) {
         const rules::Undo undo = position.makeMove(m);
-        const std::uint64_t count = depth > 1 ? rules::perft(position, depth - 1) : 1;
+        const std::uint64_t count = rules::perft(position, depth - 1);
         position.unmakeMove(m, undo);
         std::printf("%s: %llu\n", rules::moveText(m).c_str(), static_cast<unsigned long long>(count));
         total += count;
@@ -38,7 +38,7 @@ int runPerft(int argc, char** argv) {
     for (const BenchPosition& p : positions) {
         const auto position = readFen(p.fen);
         if (!position) return 1;
-        if (args.has("--divide")) printDivide(*position, p.depth);
+        if (args.has("--divide") && p.depth >= 1) printDivide(*position, p.depth);
         const PerftRun run = timePerft(*position, p.depth, args.runs);
         printRun("perft", p, run.nodes, run.ms, "");
         totals.add(run.nodes, run.ms);

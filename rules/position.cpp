@@ -1,6 +1,5 @@
 #include "rules/position.h"
 
-#include "rules/attack_tables.h"
 #include "rules/board_bits.h"
 #include "rules/move_making.h"
 
