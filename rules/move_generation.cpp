@@ -1,6 +1,7 @@
 #include "rules/move_generation.h"
 
 #include <bit>
+#include <type_traits>
 
 #include "rules/attack_tables.h"
 #include "rules/board_bits.h"
@@ -65,11 +66,27 @@ public:
     void leaps(int, std::uint64_t targets, const Table&) {
         count_ += sparseCount(targets);
     }
+    // Moves to each square of `targets`, four of them (the promotions) where `promoting`.
+    void toSquares(std::uint64_t targets, std::uint64_t promoting) {
+        count_ += sparseCount(targets & ~promoting) + 4 * sparseCount(targets & promoting);
+    }
     int count() const { return count_; }
 
 private:
     int count_ = 0;
 };
+
+// A board shifted so that each square lands where a pawn of colour c on it would step
+// (forward), or capture toward file a or toward file h.
+std::uint64_t pawnStep(Color c, std::uint64_t set) { return c == Color::White ? set << 8 : set >> 8; }
+std::uint64_t pawnCaptureTowardA(Color c, std::uint64_t set) {
+    set &= ~0x0101010101010101ull;
+    return c == Color::White ? set << 7 : set >> 9;
+}
+std::uint64_t pawnCaptureTowardH(Color c, std::uint64_t set) {
+    set &= ~0x8080808080808080ull;
+    return c == Color::White ? set << 9 : set >> 7;
+}
 
 }  // namespace
 
@@ -140,6 +157,24 @@ void NodeMoves::generate(Sink& out) const {
         // Of the pawns only those that promote or stand where they capture.
         const std::uint64_t pawns = bits_.of(us_, PieceType::Pawn);
         own &= ~pawns | bits::promotingPawns(us_) | bits::pawnsAttacking(us_, enemies | enPassant);
+    }
+    if constexpr (std::is_same_v<Sink, MoveCounter> && kLegal && kQuiet) {
+        // Counting needs no order, so the unpinned pawns move all at once; only en passant,
+        // which can expose the king along a rank, is tested pawn by pawn.
+        const std::uint64_t pawns = bits_.of(us_, PieceType::Pawn) & ~pinned_ & own;
+        own &= ~pawns;
+        const std::uint64_t empty = ~occupied;
+        const std::uint64_t lastRank = std::uint64_t(0xff) << (8 * relativeRank(us_, 7));
+        const std::uint64_t thirdRank = std::uint64_t(0xff) << (8 * relativeRank(us_, 2));
+        const std::uint64_t single = pawnStep(us_, pawns) & empty;
+        out.toSquares(single & evasions_, lastRank);
+        out.toSquares(pawnStep(us_, single & thirdRank) & empty & evasions_, 0);
+        out.toSquares(pawnCaptureTowardA(us_, pawns) & enemies & evasions_, lastRank);
+        out.toSquares(pawnCaptureTowardH(us_, pawns) & enemies & evasions_, lastRank);
+        if (enPassant)
+            for (std::uint64_t takers = pawns & bits::kPawnAttacks[int(them_)][position_.enPassant]; takers;
+                 takers &= takers - 1)
+                if (enPassantLegal(std::countr_zero(takers), position_.enPassant)) out.add(0, 0);
     }
     for (; own; own &= own - 1) {
         const int from = std::countr_zero(own);
