@@ -1,11 +1,15 @@
-// zirn-bench perft / search: the rules' speed on one thread.
-#include <chrono>
+// zirn-bench perft / search: the rules' speed on one thread, as min and median of runs.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/command.h"
+#include "bench/rule_positions.h"
+#include "bench/rule_runs.h"
+#include "bench/timing.h"
 #include "rules/notation.h"
 #include "rules/perft.h"
 #include "rules/search.h"
@@ -13,42 +17,67 @@
 namespace chess::bench {
 namespace {
 
-std::optional<rules::Position> readFen(const char* text) {
-    std::string message;
-    auto position = rules::parseFen(text, &message);
-    if (!position) std::fprintf(stderr, "zirn-bench: %s\n", message.c_str());
-    return position;
+void printDivide(rules::Position position, int depth) {
+    std::uint64_t total = 0;
+    for (rules::Move m : rules::legalMoves(position)) {
+        const rules::Undo undo = position.makeMove(m);
+        const std::uint64_t count = rules::perft(position, depth - 1);
+        position.unmakeMove(m, undo);
+        std::printf("%s: %llu\n", rules::moveText(m).c_str(), static_cast<unsigned long long>(count));
+        total += count;
+    }
+    std::printf("total: %llu\n", static_cast<unsigned long long>(total));
 }
 
 int runPerft(int argc, char** argv) {
-    if (argc != 2) return 2;
-    auto position = readFen(argv[0]);
-    if (!position) return 1;
-    const int depth = std::atoi(argv[1]);
-    const auto start = std::chrono::steady_clock::now();
-    const std::uint64_t nodes = rules::perft(*position, depth);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("perft %d nodes %llu ms %.1f nps %.0f\n", depth, static_cast<unsigned long long>(nodes), ms,
-                ms > 0 ? double(nodes) / ms * 1000.0 : 0.0);
+    RuleArgs args;
+    if (!args.read(argc, argv, {"--divide"}) || (args.positional.size() != 0 && args.positional.size() != 2)) return 2;
+    std::vector<BenchPosition> positions(std::begin(kPerftPositions), std::end(kPerftPositions));
+    if (!args.positional.empty()) positions = {{"fen", args.positional[0], std::atoi(args.positional[1])}};
+    Totals totals;
+    for (const BenchPosition& p : positions) {
+        const auto position = readFen(p.fen);
+        if (!position) return 1;
+        if (args.has("--divide") && p.depth >= 1) printDivide(*position, p.depth);
+        const PerftRun run = timePerft(*position, p.depth, args.runs);
+        printRun("perft", p, run.nodes, run.ms, "");
+        totals.add(run.nodes, run.ms);
+    }
+    if (positions.size() > 1) totals.print("perft");
     return 0;
 }
 
 int runSearch(int argc, char** argv) {
-    if (argc != 2 && argc != 3) return 2;
-    auto position = readFen(argv[0]);
-    if (!position) return 1;
-    rules::SearchLimits limits;
-    limits.depth = std::atoi(argv[1]);
-    limits.timeMs = argc == 3 ? std::atoi(argv[2]) : 0;
-    const rules::SearchResult r = rules::searchPosition(*position, limits);
-    std::printf("search depth %d best %s score %d nodes %llu ms %.1f nps %.0f\n", r.depth,
-                rules::moveText(r.best).c_str(), r.score, static_cast<unsigned long long>(r.nodes), r.elapsedMs,
-                r.elapsedMs > 0 ? double(r.nodes) / r.elapsedMs * 1000.0 : 0.0);
+    RuleArgs args;
+    if (!args.read(argc, argv, {}) ||
+        (args.positional.size() != 0 && args.positional.size() != 2 && args.positional.size() != 3))
+        return 2;
+    std::vector<BenchPosition> positions(std::begin(kSearchPositions), std::end(kSearchPositions));
+    int timeMs = 0;
+    if (!args.positional.empty()) {
+        positions = {{"fen", args.positional[0], std::atoi(args.positional[1])}};
+        if (args.positional.size() == 3) timeMs = std::atoi(args.positional[2]);
+    }
+    Totals totals;
+    for (const BenchPosition& p : positions) {
+        const auto position = readFen(p.fen);
+        if (!position) return 1;
+        rules::SearchResult result;
+        const Spread ms = timeRuns(args.runs, [&] {
+            result = rules::searchPosition(*position, {p.depth, timeMs, nullptr});
+        });
+        char detail[96];
+        std::snprintf(detail, sizeof detail, " reached %d best %s score %d", result.depth,
+                      rules::moveText(result.best).c_str(), result.score);
+        printRun("search", p, result.nodes, ms, detail);
+        totals.add(result.nodes, ms);
+    }
+    if (positions.size() > 1) totals.print("search");
     return 0;
 }
 
-const bool registered = registerCommand({"perft", "\"<FEN>\" <depth>", runPerft}) &&
-                        registerCommand({"search", "\"<FEN>\" <depth> [<time-ms>]", runSearch});
+const bool registered = registerCommand({"perft", "[\"<FEN>\" <depth>] [--divide] [--runs <n>]", runPerft}) &&
+                        registerCommand({"search", "[\"<FEN>\" <depth> [<time-ms>]] [--runs <n>]", runSearch});
 
 }  // namespace
 }  // namespace chess::bench

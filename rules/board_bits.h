@@ -10,8 +10,8 @@
 
 namespace chess::rules {
 
-// Bitboards of one position, built once per node by the legal filter so that its
-// attack, check and pin tests are a few mask operations instead of ray walks.
+// Bitboards of one position, so that attack, check and pin tests are a few mask
+// operations instead of ray walks.
 namespace bits {
 
 constexpr std::uint64_t bit(int square) { return std::uint64_t(1) << square; }
@@ -24,32 +24,43 @@ constexpr std::array<std::uint64_t, 64> maskOf(const tables::Targets<N>& targets
     return m;
 }
 
-// Squares strictly between two squares on one line, and which kind of line joins them.
+constexpr std::array<std::array<std::uint64_t, 8>, 64> rayMasks() {
+    std::array<std::array<std::uint64_t, 8>, 64> m{};
+    for (int sq = 0; sq < 64; ++sq)
+        for (int d = 0; d < 8; ++d)
+            for (int i = 0; i < tables::kRay.length[sq][d]; ++i) m[sq][d] |= bit(tables::kRay.to[sq][d][i]);
+    return m;
+}
+
+inline constexpr auto kRayMask = rayMasks();
+
+// Squares strictly between two squares on one line, and the whole board line through both.
 struct Lines {
     std::array<std::array<std::uint64_t, 64>, 64> between{};
-    std::array<std::array<std::uint8_t, 64>, 64> kind{};  // 0 none, 1 rook line, 2 bishop line
+    std::array<std::array<std::uint64_t, 64>, 64> through{};
 };
 
 constexpr Lines lines() {
     Lines l;
     for (int sq = 0; sq < 64; ++sq)
         for (int d = 0; d < 8; ++d) {
+            constexpr int kOpposite[8] = {1, 0, 3, 2, 7, 6, 5, 4};
+            const int back = kOpposite[d];
             std::uint64_t path = 0;
             for (int i = 0; i < tables::kRay.length[sq][d]; ++i) {
                 const int to = tables::kRay.to[sq][d][i];
                 l.between[sq][to] = path;
-                l.kind[sq][to] = d < 4 ? 1 : 2;
+                l.through[sq][to] = kRayMask[sq][d] | kRayMask[sq][back] | bit(sq);
                 path |= bit(to);
             }
         }
     return l;
 }
 
-constexpr std::array<std::array<std::uint64_t, 8>, 64> rayMasks() {
-    std::array<std::array<std::uint64_t, 8>, 64> m{};
+constexpr std::array<std::uint64_t, 64> raysOf(int firstDir, int lastDir) {
+    std::array<std::uint64_t, 64> m{};
     for (int sq = 0; sq < 64; ++sq)
-        for (int d = 0; d < 8; ++d)
-            for (int i = 0; i < tables::kRay.length[sq][d]; ++i) m[sq][d] |= bit(tables::kRay.to[sq][d][i]);
+        for (int d = firstDir; d <= lastDir; ++d) m[sq] |= kRayMask[sq][d];
     return m;
 }
 
@@ -61,21 +72,51 @@ constexpr std::array<std::uint64_t, 64> diagonalNeighbours() {
     return m;
 }
 
+// The squares a pawn of each colour on a square attacks.
+constexpr std::array<std::array<std::uint64_t, 64>, 2> pawnAttacks() {
+    std::array<std::array<std::uint64_t, 64>, 2> m{};
+    for (int c = 0; c < 2; ++c)
+        for (int sq = 0; sq < 64; ++sq) {
+            const int rank = rankOf(sq) + pawnPush(Color(c)) / 8;
+            if (rank < 0 || rank > 7) continue;
+            if (fileOf(sq) > 0) m[c][sq] |= bit(makeSquare(fileOf(sq) - 1, rank));
+            if (fileOf(sq) < 7) m[c][sq] |= bit(makeSquare(fileOf(sq) + 1, rank));
+        }
+    return m;
+}
+
 inline constexpr auto kKnightMask = maskOf(tables::kKnight);
 inline constexpr auto kKingMask = maskOf(tables::kKing);
 inline constexpr auto kDiagonalNeighbours = diagonalNeighbours();
-inline constexpr auto kRayMask = rayMasks();
+inline constexpr auto kRookRays = raysOf(0, 3);
+inline constexpr auto kBishopRays = raysOf(4, 7);
+inline constexpr auto kPawnAttacks = pawnAttacks();
 inline constexpr Lines kLines = lines();
+
+// The squares from which a pawn of colour c attacks one of `targets`.
+constexpr std::uint64_t pawnsAttacking(Color c, std::uint64_t targets) {
+    constexpr std::uint64_t kFileA = 0x0101010101010101ull, kFileH = kFileA << 7;
+    return c == Color::White ? ((targets & ~kFileA) >> 9) | ((targets & ~kFileH) >> 7)
+                             : ((targets & ~kFileA) << 7) | ((targets & ~kFileH) << 9);
+}
+
+// The squares from which a pawn of colour c promotes with its next move.
+constexpr std::uint64_t promotingPawns(Color c) { return std::uint64_t(0xff) << (8 * relativeRank(c, 6)); }
 
 constexpr bool single(std::uint64_t x) { return x && !(x & (x - 1)); }
 
-// The first occupied square along a ray, or -1. North, east, north-east and north-west
-// run toward higher squares, the other four toward lower ones.
-inline int firstOnRay(int square, int direction, std::uint64_t occupied) {
-    const std::uint64_t hit = kRayMask[square][direction] & occupied;
-    if (!hit) return -1;
-    const bool rising = direction == 0 || direction == 2 || direction == 4 || direction == 6;
-    return rising ? std::countr_zero(hit) : 63 - std::countl_zero(hit);
+// North, east, north-east and north-west run toward higher squares, the other four toward
+// lower ones; the nearest square of a set along a ray is its lowest or its highest.
+constexpr bool rising(int direction) { return (direction & 1) == 0; }
+inline int nearest(std::uint64_t set, int direction) {
+    return rising(direction) ? std::countr_zero(set) : 63 - std::countl_zero(set);
+}
+
+// The squares along a ray up to and including the first occupied one.
+inline std::uint64_t rayReach(int square, int direction, std::uint64_t occupied) {
+    const std::uint64_t ray = kRayMask[square][direction];
+    const std::uint64_t hit = ray & occupied;
+    return hit ? ray & ~kRayMask[nearest(hit, direction)][direction] : ray;
 }
 
 }  // namespace bits
@@ -85,6 +126,7 @@ struct BoardBits {
     std::uint64_t byColour[2] = {};
     std::uint64_t pieces[2][7] = {};  // by colour and piece type
 
+    BoardBits() = default;
     explicit BoardBits(const Position& p) {
         // Occupancy eight bytes (four cells) at a time: a cell is {type, colour}, so the
         // type bytes are the even ones. Adding 0x7f to a type (at most 6) sets bit 7 exactly
@@ -105,38 +147,30 @@ struct BoardBits {
             for (int t = 1; t < 7; ++t) byColour[c] |= pieces[c][t];
     }
 
+    // Puts a piece on the squares of `squares` that lack it and lifts it from those that
+    // hold it: a placement, a removal, or with two squares a move.
+    void toggle(Piece piece, std::uint64_t squares) {
+        pieces[int(piece.color)][int(piece.type)] ^= squares;
+        byColour[int(piece.color)] ^= squares;
+        occupied ^= squares;
+    }
+
     std::uint64_t colour(Color c) const { return byColour[int(c)]; }
-    std::uint64_t rookLike(Color c) const {
-        return pieces[int(c)][int(PieceType::Rook)] | pieces[int(c)][int(PieceType::Queen)];
-    }
-    std::uint64_t bishopLike(Color c) const {
-        return pieces[int(c)][int(PieceType::Bishop)] | pieces[int(c)][int(PieceType::Queen)];
-    }
+    std::uint64_t of(Color c, PieceType t) const { return pieces[int(c)][int(t)]; }
+    std::uint64_t rookLike(Color c) const { return of(c, PieceType::Rook) | of(c, PieceType::Queen); }
+    std::uint64_t bishopLike(Color c) const { return of(c, PieceType::Bishop) | of(c, PieceType::Queen); }
 
     // Whether `by` attacks the square when the board's occupancy is `occ` and the pieces
     // on `gone` (captured by the move under test) no longer count.
     bool attacked(int square, Color by, std::uint64_t occ, std::uint64_t gone = 0) const {
         const std::uint64_t live = ~gone;
-        const int file = fileOf(square), rank = rankOf(square);
-        const int pawnRank = by == Color::White ? rank - 1 : rank + 1;
-        if (pawnRank >= 0 && pawnRank < 8) {
-            const std::uint64_t pawns = pieces[int(by)][int(PieceType::Pawn)] & live;
-            if (file > 0 && (pawns & bits::bit(makeSquare(file - 1, pawnRank)))) return true;
-            if (file < 7 && (pawns & bits::bit(makeSquare(file + 1, pawnRank)))) return true;
-        }
-        if (pieces[int(by)][int(PieceType::Knight)] & live & bits::kKnightMask[square]) return true;
-        if (pieces[int(by)][int(PieceType::King)] & bits::kKingMask[square]) return true;
-        return slidesTo(square, rookLike(by) & occ & live, 1, occ) ||
-               slidesTo(square, bishopLike(by) & occ & live, 2, occ);
-    }
-
-    // Whether any of `sliders` reaches the square along its kind of line through `occ`.
-    static bool slidesTo(int square, std::uint64_t sliders, int lineKind, std::uint64_t occ) {
-        while (sliders) {
-            const int s = std::countr_zero(sliders);
-            sliders &= sliders - 1;
-            if (bits::kLines.kind[square][s] == lineKind && !(bits::kLines.between[square][s] & occ)) return true;
-        }
+        if (of(by, PieceType::Pawn) & live & bits::kPawnAttacks[int(opposite(by))][square]) return true;
+        if (of(by, PieceType::Knight) & live & bits::kKnightMask[square]) return true;
+        if (of(by, PieceType::King) & bits::kKingMask[square]) return true;
+        std::uint64_t sliders =
+            ((rookLike(by) & bits::kRookRays[square]) | (bishopLike(by) & bits::kBishopRays[square])) & live;
+        for (; sliders; sliders &= sliders - 1)
+            if (!(bits::kLines.between[square][std::countr_zero(sliders)] & occ)) return true;
         return false;
     }
 };

@@ -3,22 +3,21 @@
 #include <array>
 
 #include "rules/piece.h"
+#include "rules/scores.h"
 
 namespace chess::rules {
 
-struct BoardBits;
+struct PieceScores;
 struct Position;
-
-inline constexpr int kMateScore = 30000;
 
 inline constexpr std::array<int, 7> kPieceValue = {0, 100, 320, 330, 500, 900, 0};
 
 constexpr int pieceValue(PieceType type) { return kPieceValue[int(type)]; }
 
-// Position::evaluate on bitboards the caller has already built for the position.
-int evaluate(const Position& position, const BoardBits& bits);
+// Position::evaluate from the position's piece sums, however they were kept.
+int evaluate(const Position& position, const PieceScores& scores);
 
-// Scores beyond this leave room for 128 plies of mate distance.
+// Scores beyond kMateBound leave room for kMaxPly plies of mate distance.
 bool isMateScore(int score);
 // Moves to mate for the side to move: positive when it mates, negative when mated, 0 otherwise.
 int mateInMoves(int score);

@@ -30,6 +30,17 @@ static_assert(sizeof(Move) == 4);
 
 constexpr Move kNoMove{-1, -1, MoveKind::Normal, PieceType::None};
 
+constexpr bool isCastling(Move m) { return m.kind == MoveKind::CastleKingside || m.kind == MoveKind::CastleQueenside; }
+
+// The rook's hop of a castling move: from the corner to the square the king passed.
+struct RookHop {
+    int from;
+    int to;
+};
+constexpr RookHop castlingRook(Move m) {
+    return m.kind == MoveKind::CastleKingside ? RookHop{m.from + 3, m.from + 1} : RookHop{m.from - 4, m.from - 1};
+}
+
 // Same from, to and promotion: what a player names, whatever kind generation gives it.
 constexpr bool sameMove(Move a, Move b) { return a.from == b.from && a.to == b.to && a.promotion == b.promotion; }
 

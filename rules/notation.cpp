@@ -220,13 +220,12 @@ std::optional<Position> parseFen(std::string_view text, std::string* message) {
         const auto square = parseSquare(fields[3]);
         if (!square) return fail(message, "en passant square must be a square or -, got " + std::string(fields[3]));
         const int file = fileOf(*square), rank = rankOf(*square);
-        const bool whiteToMove = p.side == Color::White;
-        const int passedRank = whiteToMove ? 5 : 2;
-        const int fromRank = whiteToMove ? 6 : 1;
-        const int pawnRank = whiteToMove ? 4 : 3;
-        const Piece pusher{PieceType::Pawn, whiteToMove ? Color::Black : Color::White};
-        if (rank != passedRank || !p.board[*square].empty() || !p.board[makeSquare(file, fromRank)].empty() ||
-            p.board[makeSquare(file, pawnRank)] != pusher)
+        // The pawn of the side not to move went from its second rank over its third to its fourth.
+        const Color mover = opposite(p.side);
+        const Piece pusher{PieceType::Pawn, mover};
+        if (rank != relativeRank(mover, 2) || !p.board[*square].empty() ||
+            !p.board[makeSquare(file, relativeRank(mover, 1))].empty() ||
+            p.board[makeSquare(file, relativeRank(mover, 3))] != pusher)
             return fail(message,
                         "en passant square " + squareName(*square) + " has no pawn that just double-pushed past it");
         p.enPassant = *square;

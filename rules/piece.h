@@ -26,4 +26,9 @@ constexpr int fileOf(int square) { return square & 7; }
 constexpr int rankOf(int square) { return square >> 3; }
 constexpr int makeSquare(int file, int rank) { return file + 8 * rank; }
 
+// Colour-relative geometry: ranks counted from the colour's own side (its back rank is 0,
+// its pawns start on 1 and promote on 7), and the square step of its pawns' push.
+constexpr int relativeRank(Color c, int rank) { return c == Color::White ? rank : 7 - rank; }
+constexpr int pawnPush(Color c) { return c == Color::White ? 8 : -8; }
+
 }  // namespace chess::rules

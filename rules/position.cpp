@@ -1,110 +1,20 @@
 #include "rules/position.h"
 
-#include <limits>
-
-#include "rules/attack_tables.h"
+#include "rules/board_bits.h"
+#include "rules/move_making.h"
 
 namespace chess::rules {
-namespace {
-
-constexpr int kClockMax = std::numeric_limits<std::int32_t>::max();
-
-// FEN admits clocks up to INT32_MAX; a move past that saturates instead of overflowing.
-constexpr std::int32_t incremented(std::int32_t clock) { return clock < kClockMax ? clock + 1 : clock; }
-
-}  // namespace
 
 bool Position::isAttacked(int square, Color attacker) const {
-    const int file = fileOf(square), rank = rankOf(square);
-    const int pawnRank = attacker == Color::White ? rank - 1 : rank + 1;
-    if (pawnRank >= 0 && pawnRank < 8) {
-        const Piece pawn{PieceType::Pawn, attacker};
-        if (file > 0 && board[makeSquare(file - 1, pawnRank)] == pawn) return true;
-        if (file < 7 && board[makeSquare(file + 1, pawnRank)] == pawn) return true;
-    }
-    const Piece knight{PieceType::Knight, attacker};
-    for (int i = 0; i < kKnightCount[square]; ++i)
-        if (board[kKnightTargets[square][i]] == knight) return true;
-    const Piece king{PieceType::King, attacker};
-    for (int i = 0; i < kKingCount[square]; ++i)
-        if (board[kKingTargets[square][i]] == king) return true;
-    for (int d = 0; d < 8; ++d) {
-        const auto& ray = kRays[square][d];
-        for (int i = 0; i < kRayLength[square][d]; ++i) {
-            const Piece p = board[ray[i]];
-            if (p.empty()) continue;
-            if (p.color == attacker &&
-                (p.type == PieceType::Queen || p.type == (d < 4 ? PieceType::Rook : PieceType::Bishop)))
-                return true;
-            break;
-        }
-    }
-    return false;
+    const BoardBits bits(*this);
+    return bits.attacked(square, attacker, bits.occupied);
 }
 
 bool Position::inCheck() const { return isAttacked(kings[int(side)], opposite(side)); }
 
-Undo Position::makeMove(Move move) {
-    const Color us = side;
-    Undo result{kEmpty, castling, enPassant, halfmoveClock, fullmoveNumber};
-    const Piece mover = board[move.from];
+Undo Position::makeMove(Move move) { return applyMove(*this, move); }
 
-    if (move.kind == MoveKind::EnPassant) {
-        const int victim = us == Color::White ? move.to - 8 : move.to + 8;
-        result.captured = board[victim];
-        board[victim] = kEmpty;
-    } else {
-        result.captured = board[move.to];
-    }
-
-    board[move.to] = move.kind == MoveKind::Promotion ? Piece{move.promotion, us} : mover;
-    board[move.from] = kEmpty;
-
-    if (move.kind == MoveKind::CastleKingside) {
-        board[move.from + 1] = board[move.from + 3];
-        board[move.from + 3] = kEmpty;
-    } else if (move.kind == MoveKind::CastleQueenside) {
-        board[move.from - 1] = board[move.from - 4];
-        board[move.from - 4] = kEmpty;
-    }
-
-    if (mover.type == PieceType::King) kings[int(us)] = move.to;
-    halfmoveClock = (mover.type == PieceType::Pawn || !result.captured.empty()) ? 0 : incremented(halfmoveClock);
-    castling &= kCastlingMask[move.from] & kCastlingMask[move.to];
-    enPassant = move.kind == MoveKind::DoublePush ? (move.from + move.to) / 2 : -1;
-    if (us == Color::Black) fullmoveNumber = incremented(fullmoveNumber);
-    side = opposite(us);
-    return result;
-}
-
-void Position::unmakeMove(Move move, const Undo& undo) {
-    const Color us = opposite(side);
-    if (move.kind == MoveKind::Promotion) {
-        board[move.from] = Piece{PieceType::Pawn, us};
-        board[move.to] = undo.captured;
-    } else {
-        board[move.from] = board[move.to];
-        if (move.kind == MoveKind::EnPassant) {
-            board[move.to] = kEmpty;
-            board[us == Color::White ? move.to - 8 : move.to + 8] = undo.captured;
-        } else {
-            board[move.to] = undo.captured;
-        }
-        if (move.kind == MoveKind::CastleKingside) {
-            board[move.from + 3] = board[move.from + 1];
-            board[move.from + 1] = kEmpty;
-        } else if (move.kind == MoveKind::CastleQueenside) {
-            board[move.from - 4] = board[move.from - 1];
-            board[move.from - 1] = kEmpty;
-        }
-        if (board[move.from].type == PieceType::King) kings[int(us)] = move.from;
-    }
-    side = us;
-    castling = undo.castling;
-    enPassant = undo.enPassant;
-    halfmoveClock = undo.halfmoveClock;
-    fullmoveNumber = undo.fullmoveNumber;
-}
+void Position::unmakeMove(Move move, const Undo& undo) { takeBackMove(*this, move, undo); }
 
 bool Position::insufficientMaterial() const {
     int knights = 0, lightBishops = 0, darkBishops = 0;

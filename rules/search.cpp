@@ -6,15 +6,13 @@
 
 #include "rules/evaluation.h"
 #include "rules/move_generation.h"
+#include "rules/scores.h"
+#include "rules/tracked_position.h"
 
 namespace chess::rules {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr int kInfinity = 30001;  // beyond every real score
-constexpr int kMaxPly = 128;
-constexpr int kMateBound = 29871;
 
 std::int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
@@ -54,13 +52,14 @@ private:
     void orderMoves(MoveList& moves, int ply, bool followPv) const;
     int alphaBeta(int depth, int ply, int alpha, int beta, bool followPv);
     int quiesce(int ply, int alpha, int beta);
+    bool noLegalMove(const NodeMoves& node, MoveList& moves, bool quiescence) const;
     int quiesceMoves(const NodeMoves& node, MoveList& moves, int ply, int alpha, int beta);
     bool followsPv(Move m, int ply) const {
         return ply < int(previousPv_.size()) && m == previousPv_[std::size_t(ply)];
     }
     double elapsedMs() const { return double(nowNs() - start_) / 1000000.0; }
 
-    Position position_;
+    TrackedPosition<> position_;
     SearchLimits limits_;
     std::vector<PositionKey> history_;
     std::uint64_t nodes_ = 0;
@@ -89,9 +88,14 @@ bool Searcher::stopTest() {
     return stopped_;
 }
 
-// Stable sort on descending score: equal scores keep generation order.
+// Stable sort on descending score: equal scores keep generation order. Every ordering
+// score is positive but a quiet move's 0, so the quiet moves keep their order behind the
+// others and only the few scored moves are sorted.
 void Searcher::orderMoves(MoveList& moves, int ply, bool followPv) const {
+    const Position& position = position_.position();
+    Move scored[512];
     int scores[512];
+    int scoredCount = 0, quietCount = 0;
     for (int i = 0; i < moves.count; ++i) {
         const Move m = moves[i];
         int score = 0;
@@ -101,39 +105,53 @@ void Searcher::orderMoves(MoveList& moves, int ply, bool followPv) const {
             score = 500000 + pieceValue(m.promotion);
         } else if (m.kind == MoveKind::EnPassant) {
             score = 101000 - 10;
-        } else if (const Piece victim = position_.board[m.to]; !victim.empty()) {
-            score = 100000 + 10 * pieceValue(victim.type) - pieceValue(position_.board[m.from].type) / 10;
+        } else if (const Piece victim = position.board[m.to]; !victim.empty()) {
+            score = 100000 + 10 * pieceValue(victim.type) - pieceValue(position.board[m.from].type) / 10;
+        }
+        if (score == 0) {
+            moves[quietCount++] = m;
+            continue;
         }
         // Insertion: moves with strictly lower scores shift right, equal ones stay ahead.
-        int j = i;
+        int j = scoredCount++;
         while (j > 0 && scores[j - 1] < score) {
             scores[j] = scores[j - 1];
-            moves[j] = moves[j - 1];
+            scored[j] = scored[j - 1];
             --j;
         }
         scores[j] = score;
-        moves[j] = m;
+        scored[j] = m;
     }
+    std::copy_backward(moves.begin(), moves.begin() + quietCount, moves.begin() + moves.count);
+    std::copy_n(scored, scoredCount, moves.begin());
 }
 
 int Searcher::alphaBeta(int depth, int ply, int alpha, int beta, bool followPv) {
     pvLength_[ply] = 0;
     if (stopTest()) return 0;
 
-    NodeMoves node(position_);
+    const Position& position = position_.position();
+    const NodeMoves node(position, position_.bits());
     MoveList moves{MoveList::Scratch{}};
-    node.appendLegal(moves);
-    const bool check = node.inCheck();
-    if (moves.count == 0) return check ? ply - kMateScore : 0;
-    if (position_.insufficientMaterial() || position_.halfmoveClock >= 100) return 0;
+    const bool horizon = depth <= 0 || ply > kMaxPly - 2;
+    // A horizon node with a legal move known to exist (so no mate or stalemate) and no en
+    // passant square for its key generates only when its stand-pat score does not end it.
+    const bool standPatFirst =
+        horizon && !node.inCheck() && position.enPassant == -1 && ply < kMaxPly - 1 && node.hasQuietMove();
+    if (!standPatFirst && noLegalMove(node, moves, horizon)) return node.inCheck() ? ply - kMateScore : 0;
+    if (position_.insufficientMaterial() || position.halfmoveClock >= 100) return 0;
 
-    const PositionKey key(position_, position_.enPassant != -1 && hasEnPassant(moves));
-    const int window = std::min<long>(position_.halfmoveClock, long(history_.size()));
+    const PositionKey key(position, position.enPassant != -1 && hasEnPassant(moves));
+    const int window = std::min<long>(position.halfmoveClock, long(history_.size()));
     for (int back = 2; back <= window; back += 2)
         if (history_[history_.size() - std::size_t(back)] == key) return 0;
 
-    if (depth <= 0 || ply > kMaxPly - 2) {
-        if (ply == kMaxPly - 1) return evaluate(position_, node.bits());
+    if (horizon) {
+        if (ply == kMaxPly - 1) return position_.evaluate();
+        if (standPatFirst) {
+            if (const int standPat = position_.evaluate(); standPat >= beta) return standPat;
+            node.appendLegalTactical(moves);
+        }
         return quiesceMoves(node, moves, ply, alpha, beta);
     }
 
@@ -167,35 +185,45 @@ int Searcher::alphaBeta(int depth, int ply, int alpha, int beta, bool followPv) 
 
 int Searcher::quiesce(int ply, int alpha, int beta) {
     if (stopTest()) return 0;
-    // Out of check only the tactical moves are searched, so only they are generated;
-    // whether any other legal move exists still tells stalemate apart.
-    NodeMoves node(position_);
+    const NodeMoves node(position_.position(), position_.bits());
+    // Most quiescence nodes end at once on their stand-pat score; when a legal move is
+    // known to exist without generating (so no mate or stalemate), that answer needs none.
+    if (!node.inCheck() && ply <= kMaxPly - 2 && node.hasQuietMove()) {
+        if (position_.insufficientMaterial()) return 0;
+        const int standPat = position_.evaluate();
+        if (standPat >= beta) return standPat;
+    }
     MoveList moves{MoveList::Scratch{}};
-    const bool check = node.inCheck();
-    if (check)
-        node.appendLegal(moves);
-    else
-        node.appendLegalTactical(moves);
-    if (moves.count == 0 && (check || !node.hasQuietMove())) return check ? ply - kMateScore : 0;
+    if (noLegalMove(node, moves, true)) return node.inCheck() ? ply - kMateScore : 0;
     if (position_.insufficientMaterial()) return 0;
     return quiesceMoves(node, moves, ply, alpha, beta);
 }
 
-// The body of a quiescence node whose legal moves are known (some, and not a material draw).
+// Generates the moves that the node searches: only the tactical ones when it is bound for
+// quiescence and not in check, else all; whether any other legal move exists still tells
+// mate and stalemate apart. Answers whether the side to move has no legal move at all.
+bool Searcher::noLegalMove(const NodeMoves& node, MoveList& moves, bool quiescence) const {
+    if (quiescence && !node.inCheck()) {
+        node.appendLegalTactical(moves);
+        return moves.count == 0 && !node.hasQuietMove();
+    }
+    node.appendLegal(moves);
+    return moves.count == 0;
+}
+
+// The body of a quiescence node whose moves are known (some, and not a material draw): out
+// of check the tactical ones, in check all.
 int Searcher::quiesceMoves(const NodeMoves& node, MoveList& moves, int ply, int alpha, int beta) {
-    if (ply > kMaxPly - 2) return evaluate(position_, node.bits());
+    if (ply > kMaxPly - 2) return position_.evaluate();
     const bool check = node.inCheck();
     int best = -kInfinity;
     if (!check) {
-        best = evaluate(position_, node.bits());
+        best = position_.evaluate();
         if (best >= beta) return best;
         alpha = std::max(alpha, best);
     }
     orderMoves(moves, ply, false);
     for (Move m : moves) {
-        const bool tactical =
-            m.kind == MoveKind::Promotion || m.kind == MoveKind::EnPassant || !position_.board[m.to].empty();
-        if (!check && !tactical) continue;
         const Undo undo = position_.makeMove(m);
         const int score = -quiesce(ply + 1, -beta, -alpha);
         position_.unmakeMove(m, undo);
@@ -212,7 +240,7 @@ int Searcher::quiesceMoves(const NodeMoves& node, MoveList& moves, int ply, int 
 SearchResult Searcher::run(const SearchProgress& progress) {
     SearchResult result;
     MoveList rootMoves{MoveList::Scratch{}};
-    position_.generateLegal(rootMoves);
+    NodeMoves(position_.position(), position_.bits()).appendLegal(rootMoves);
 
     const int maxDepth = std::clamp(limits_.depth, 1, 64);
     for (int d = 1; d <= maxDepth; ++d) {
