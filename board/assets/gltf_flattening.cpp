@@ -131,6 +131,30 @@ void spend(std::size_t& total, std::size_t more) {
     total += more;
 }
 
+// The vertices and indices the nodes place, counted before anything is copied so that a
+// file beyond the budget costs nothing. Each placed primitive counts as well, so that many
+// nodes over many empty primitives do not take minutes either.
+struct Totals {
+    std::size_t vertices = 0, indices = 0, primitives = 0;
+};
+
+Totals placedTotals(const tinygltf::Model& m) {
+    Totals totals;
+    for (const tinygltf::Node& node : m.nodes) {
+        if (node.mesh < 0) continue;
+        for (const tinygltf::Primitive& primitive : m.meshes[std::size_t(node.mesh)].primitives) {
+            spend(totals.primitives, 1);
+            const auto position = primitive.attributes.find("POSITION");
+            if (primitive.mode != TINYGLTF_MODE_TRIANGLES || position == primitive.attributes.end()) continue;
+            const std::size_t count = m.accessors[std::size_t(position->second)].count;
+            spend(totals.vertices, count);
+            spend(totals.indices,
+                  primitive.indices < 0 ? count : m.accessors[std::size_t(primitive.indices)].count);
+        }
+    }
+    return totals;
+}
+
 struct MaterialGroup {
     int material;  // -1 for primitives without one
     std::vector<std::uint32_t> indices;
@@ -142,12 +166,8 @@ struct Flattener {
     const std::string& path;
     ModelData model;
     std::vector<MaterialGroup> groups;
-    std::size_t primitives = 0, indexTotal = 0;
 
     void addPrimitive(const tinygltf::Primitive& primitive, const NodeMatrix& world, const NormalMatrix& normalMatrix) {
-        // Each placed primitive counts, so that many nodes over many empty primitives do not
-        // take minutes either.
-        spend(primitives, 1);
         if (primitive.mode != TINYGLTF_MODE_TRIANGLES) return;
         const auto position = primitive.attributes.find("POSITION");
         if (position == primitive.attributes.end()) return;
@@ -159,11 +179,6 @@ struct Flattener {
         const Elements positions = vec3Elements(m, position->second);
         const Elements normals = vec3Elements(m, normal->second);
         const std::size_t base = model.positions.size();
-        std::size_t vertexTotal = base;
-        spend(vertexTotal, count);
-        const Elements indices =
-            primitive.indices < 0 ? Elements{} : elementsOf(m, m.accessors[std::size_t(primitive.indices)]);
-        spend(indexTotal, primitive.indices < 0 ? count : indices.count);
 
         for (std::size_t v = 0; v < count; ++v) {
             const Vec3 p = world.transformPoint(vec3At(positions, v));
@@ -181,9 +196,10 @@ struct Flattener {
             for (std::size_t v = 0; v < count; ++v) group.indices.push_back(std::uint32_t(base + v));
             return;
         }
-        const int componentType = m.accessors[std::size_t(primitive.indices)].componentType;
+        const tinygltf::Accessor& accessor = m.accessors[std::size_t(primitive.indices)];
+        const Elements indices = elementsOf(m, accessor);
         for (std::size_t i = 0; i < indices.count; ++i)
-            group.indices.push_back(std::uint32_t(base + indexAt(indices, i, componentType)));
+            group.indices.push_back(std::uint32_t(base + indexAt(indices, i, accessor.componentType)));
     }
 
     MaterialGroup& groupOf(int material) {
@@ -200,7 +216,6 @@ struct Flattener {
     }
 
     ModelData finish() {
-        model.indices.reserve(indexTotal);
         for (const MaterialGroup& group : groups) {
             if (group.indices.empty()) continue;
             model.parts.push_back({model.indices.size(), group.indices.size(), albedoOf(group.material)});
@@ -215,8 +230,12 @@ struct Flattener {
 
 ModelData flattenGltf(const tinygltf::Model& m, const NodeTree& tree, const std::vector<bool>& hasPbrBlock,
                       const std::string& path) {
+    const Totals totals = placedTotals(m);
     const std::vector<NodeMatrix> world = worldMatrices(m, tree);
     Flattener flattener{m, hasPbrBlock, path, {}, {}};
+    flattener.model.positions.reserve(totals.vertices);
+    flattener.model.normals.reserve(totals.vertices);
+    flattener.model.indices.reserve(totals.indices);
     for (std::size_t i = 0; i < m.nodes.size(); ++i) {
         const tinygltf::Node& node = m.nodes[i];
         if (node.mesh < 0) continue;
