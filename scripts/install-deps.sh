@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth xdotool
   stockfish
+  clang libclang-rt-dev
 )
 # Node.js may come from another source than Debian's packages; only its absence matters.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
