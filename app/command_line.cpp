@@ -162,7 +162,7 @@ const Option kOptions[] = {
 // usage error, rather than an option taken and silently ignored.
 constexpr std::string_view kPickOutOptions[] = {"--pick-out", "--fen",   "--width", "--height",
                                                 "--assets",   "--scale", "--side"};
-constexpr std::string_view kReplayOptions[] = {"--replay", "--fen",     "--width", "--height",
+constexpr std::string_view kReplayOptions[] = {"--replay", "--fen",      "--width", "--height",
                                                "--assets", "--opponent", "--depth", "--time-ms"};
 
 // The first given option that the mode does not understand.

@@ -54,7 +54,8 @@ std::string gltfJson(const std::string& nodes, const std::string& primitives) {
 // One node placing one mesh of kCount triangles, each its own primitive.
 std::vector<unsigned char> manyPrimitives() {
     std::string primitives;
-    for (int i = 0; i < kCount; ++i) primitives += std::string(i ? "," : "") + R"({"attributes":{"POSITION":0,"NORMAL":1}})";
+    for (int i = 0; i < kCount; ++i)
+        primitives += std::string(i ? "," : "") + R"({"attributes":{"POSITION":0,"NORMAL":1}})";
     return triangleGlb(gltfJson(R"({"mesh":0})", primitives));
 }
 

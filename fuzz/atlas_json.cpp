@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t split = input.find('\0');
     const std::string_view json = input.substr(0, split);
-    const std::string_view text =
-        split == std::string_view::npos ? std::string_view("Zirn Chess\nAVA Wa fi \xC3\xA9 \xE2\x99\x9E") : input.substr(split + 1);
+    const std::string_view text = split == std::string_view::npos
+                                      ? std::string_view("Zirn Chess\nAVA Wa fi \xC3\xA9 \xE2\x99\x9E")
+                                      : input.substr(split + 1);
 
     chess::ui::TextAtlas atlas;
     try {

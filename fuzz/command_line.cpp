@@ -1,12 +1,13 @@
 // The command line walk and the position it names, as main reads them. Input: the
 // arguments, separated by NUL bytes.
+#include "app/command_line.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/command_line.h"
 #include "app/visible_text.h"
 #include "rules/notation.h"
 

@@ -154,8 +154,8 @@ void checkMeshes(const tinygltf::Model& m) {
                 for (const auto& [name, accessor] : target)
                     require(m.accessors[std::size_t(accessor)].count == count, kValidate, kInvalidGltf);
 
-            // A triangle list needs whole triangles, and indices are read below: they must be
-            // plain unsigned scalars that stay within the vertices.
+            // A triangle list needs whole triangles, and the flattening reads the indices: they
+            // must be plain unsigned scalars that stay within the vertices.
             std::size_t used = count;
             if (primitive.indices >= 0) {
                 const tinygltf::Accessor& indices = m.accessors[std::size_t(primitive.indices)];

@@ -1,11 +1,10 @@
 #include "board/assets/gltf_container.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -105,7 +104,7 @@ bool contains(const std::string& text, std::string_view part) { return text.find
 StepFailure classify(const std::string& error) {
     if (error.starts_with("[json.exception.parse_error")) return {kParse, kInvalidJson};
     // A buffer without a uri outside a .glb, or a .glb buffer without a binary chunk: its
-    // data is missing, which the reads below would otherwise trip over.
+    // data is missing, which the flattening would otherwise trip over.
     if (contains(error, "'uri' is missing") || contains(error, "GLB with empty BIN chunk"))
         return {kValidate, kInvalidGltf};
     if (contains(error, "File not found : ")) return {kLoadBuffers, kUnknownFormat};  // a buffer in another file
@@ -155,8 +154,8 @@ ParsedGltf parseGltf(const char* data, std::size_t size) {
     } else {
         require(size <= std::numeric_limits<unsigned>::max(), kParse, kDataTooShort);
         json = std::string_view(data, size);
-        loaded = loader.LoadASCIIFromString(&parsed.model, &error, &warning, data, unsigned(size), "",
-                                            tinygltf::NO_REQUIRE);
+        loaded =
+            loader.LoadASCIIFromString(&parsed.model, &error, &warning, data, unsigned(size), "", tinygltf::NO_REQUIRE);
     }
     if (!loaded) throw classify(error);
     const std::string& version = parsed.model.asset.version;

@@ -71,8 +71,7 @@ std::vector<NodeMatrix> worldMatrices(const tinygltf::Model& m, const NodeTree& 
     std::vector<NodeMatrix> world(m.nodes.size());
     for (std::size_t node : tree.parentsFirst) {
         const int parent = tree.parents[node];
-        world[node] = parent < 0 ? localMatrix(m.nodes[node])
-                                 : world[std::size_t(parent)] * localMatrix(m.nodes[node]);
+        world[node] = parent < 0 ? localMatrix(m.nodes[node]) : world[std::size_t(parent)] * localMatrix(m.nodes[node]);
     }
     return world;
 }
@@ -148,8 +147,7 @@ Totals placedTotals(const tinygltf::Model& m) {
             if (primitive.mode != TINYGLTF_MODE_TRIANGLES || position == primitive.attributes.end()) continue;
             const std::size_t count = m.accessors[std::size_t(position->second)].count;
             spend(totals.vertices, count);
-            spend(totals.indices,
-                  primitive.indices < 0 ? count : m.accessors[std::size_t(primitive.indices)].count);
+            spend(totals.indices, primitive.indices < 0 ? count : m.accessors[std::size_t(primitive.indices)].count);
         }
     }
     return totals;

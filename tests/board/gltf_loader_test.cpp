@@ -130,8 +130,8 @@ TEST(GltfLoader, KeepsTheDirectionOfNormalsOfAnyFiniteSize) {
 }
 
 TEST(GltfLoader, ComposesNodesListedBeforeTheirParents) {
-    const ModelData data = load(glb(triangleModel(
-        "{\"children\":[2],\"scale\":[2,2,2]},{\"mesh\":0},{\"children\":[1],\"translation\":[1,0,0]}")));
+    const ModelData data = load(glb(
+        triangleModel("{\"children\":[2],\"scale\":[2,2,2]},{\"mesh\":0},{\"children\":[1],\"translation\":[1,0,0]}")));
     expectNear(data.positions[0], {2, 0, 0});
     expectNear(data.positions[1], {4, 0, 0});
 }
@@ -165,8 +165,8 @@ TEST(GltfLoader, GivesAPresentMaterialBlockTheDefaultWhiteBaseColour) {
 std::string viewlessModel(std::size_t count, const std::string& nodes = "{\"mesh\":0}") {
     return "{\"asset\":{\"version\":\"2.0\"},\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,"
            "\"NORMAL\":0}}]}],\"nodes\":[" +
-           nodes + "],\"accessors\":[{\"componentType\":5126,\"type\":\"VEC3\",\"count\":" +
-           std::to_string(count) + "}]}";
+           nodes + "],\"accessors\":[{\"componentType\":5126,\"type\":\"VEC3\",\"count\":" + std::to_string(count) +
+           "}]}";
 }
 
 TEST(GltfLoader, RefusesModelsBeyondTheElementBudget) {
