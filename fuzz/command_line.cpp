@@ -2,6 +2,7 @@
 // arguments, separated by NUL bytes.
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
