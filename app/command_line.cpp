@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/build_info.h"
+#include "app/visible_text.h"
 
 namespace chess {
 namespace {
@@ -157,9 +158,20 @@ const Option kOptions[] = {
      }},
 };
 
-// The options a pick-out run understands; anything else given with it is a usage error.
+// The options a pick-out run and a replay understand; anything else given with one is a
+// usage error, rather than an option taken and silently ignored.
 constexpr std::string_view kPickOutOptions[] = {"--pick-out", "--fen",   "--width", "--height",
                                                 "--assets",   "--scale", "--side"};
+constexpr std::string_view kReplayOptions[] = {"--replay", "--fen",      "--width", "--height",
+                                               "--assets", "--opponent", "--depth", "--time-ms"};
+
+// The first given option that the mode does not understand.
+template <std::size_t N>
+std::optional<std::string> notUnderstood(const std::vector<std::string>& given, const std::string_view (&mode)[N]) {
+    for (const std::string& option : given)
+        if (std::find(std::begin(mode), std::end(mode), option) == std::end(mode)) return option;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -201,7 +213,7 @@ std::optional<int> parseCommandLine(const std::vector<std::string_view>& args, C
         }
         const Option* known =
             std::find_if(std::begin(kOptions), std::end(kOptions), [&](const Option& o) { return o.name == option; });
-        if (known == std::end(kOptions)) return usageError("unknown argument " + std::string(option));
+        if (known == std::end(kOptions)) return usageError("unknown argument " + visibleControlBytes(option));
         if (i + 1 == args.size()) return usageError(std::string(option) + " needs a value");
         options.given.emplace_back(option);
         if (std::optional<std::string> message = known->check(option, args[i + 1], options))
@@ -209,11 +221,13 @@ std::optional<int> parseCommandLine(const std::vector<std::string_view>& args, C
     }
 
     if (!options.pickOut.empty()) {
-        for (const std::string& given : options.given)
-            if (std::find(std::begin(kPickOutOptions), std::end(kPickOutOptions), given) == std::end(kPickOutOptions))
-                return usageError("--pick-out does not combine with " + given);
+        if (std::optional<std::string> other = notUnderstood(options.given, kPickOutOptions))
+            return usageError("--pick-out does not combine with " + *other);
     } else if (std::find(options.given.begin(), options.given.end(), "--side") != options.given.end()) {
         return usageError("--side combines only with --pick-out");
+    } else if (!options.replay.empty()) {
+        if (std::optional<std::string> other = notUnderstood(options.given, kReplayOptions))
+            return usageError("--replay does not combine with " + *other);
     }
     if (!options.screenshot.empty() && options.frames == 0) options.frames = 1;
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include "app/platform.h"
 #include "app/replay.h"
 #include "app/run_options.h"
+#include "app/visible_text.h"
 #include "app/window_run.h"
 #include "board/gl/heap.h"
 #include "rules/notation.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     if (options.fen) {
         std::string message;
         std::optional<rules::Position> position = rules::parseFen(*options.fen, &message);
-        if (!position) return printFail("invalid FEN: " + message);
+        if (!position) return printFail("invalid FEN: " + visibleControlBytes(message));
         start = *position;
     }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/build_info.h"
+#include "app/visible_text.h"
 #include "board/assets/asset_source.h"
 #include "board/hot_seat.h"
 #include "board/opponent.h"
@@ -104,7 +105,7 @@ public:
             printLines(describeLayout(shell_));
             if (shell_.menuOpen()) printLines(describeMenu(shell_, kVersion));
         } else {
-            return ": unknown event " + event;
+            return ": unknown event " + visibleControlBytes(event);
         }
         return std::nullopt;
     }
@@ -161,8 +162,9 @@ ui::TextAtlas loadAtlas(const std::filesystem::path& assets) {
     return ui::TextAtlas::load(source);
 }
 
-int replay(const ReplayRequest& request, std::istream& script) {
-    const ui::TextAtlas atlas = loadAtlas(request.assets);
+}  // namespace
+
+int runReplay(const ReplayRequest& request, const ui::TextAtlas& atlas, std::istream& script) {
     ReplayRun run(request, atlas);
     if (!run.applyReplaySize(request.width, request.height)) return printFail("the window's scale was refused");
     run.resetView();
@@ -186,15 +188,13 @@ int replay(const ReplayRequest& request, std::istream& script) {
     return 0;
 }
 
-}  // namespace
-
 int runReplay(const ReplayRequest& request) {
     std::ifstream script(request.script);
     // A directory opens like a file but fails at the first read.
     script.peek();
     if (!script.is_open() || script.bad()) return printFail("cannot read " + request.script);
     try {
-        return replay(request, script);
+        return runReplay(request, loadAtlas(request.assets), script);
     } catch (const std::exception& e) {
         return printFail(e.what());
     }

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
 #include <string>
 
 #include "app/run_options.h"
 #include "rules/position.h"
 
 namespace chess {
+
+namespace ui {
+struct TextAtlas;
+}
 
 struct ReplayRequest {
     std::string script;  // the script's path, as given
@@ -22,5 +27,8 @@ struct ReplayRequest {
 // context or the network. The computer's search runs at once after every event. Prints
 // what the shell and the board report, then one PASS or FAIL line; returns the exit code.
 int runReplay(const ReplayRequest& request);
+
+// The same over a loaded atlas and an open script; `request.assets` is not read.
+int runReplay(const ReplayRequest& request, const ui::TextAtlas& atlas, std::istream& script);
 
 }  // namespace chess

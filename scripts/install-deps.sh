@@ -6,11 +6,12 @@ packages=(
   build-essential cmake git pkg-config
   googletest libgtest-dev libbenchmark-dev
   libglfw3-dev libegl-dev libopengl-dev libegl-mesa0 libglx-mesa0 libgl1-mesa-dri
-  libstb-dev libtinygltf-dev libcurl4-openssl-dev
+  libstb-dev libtinygltf-dev nlohmann-json3-dev libcurl4-openssl-dev
   fonts-dejavu-core
   xvfb xauth xdotool
   python3 openssl
   stockfish
+  clang libclang-rt-dev
 )
 # Node.js may come from another source than Debian's packages; only its absence matters.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

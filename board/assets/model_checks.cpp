@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "board/gltf_loader.h"
+#include "board/assets/gltf_loader.h"
 
 namespace chess {
 namespace {

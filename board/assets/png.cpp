@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -48,6 +49,22 @@ int createTemporary(const std::filesystem::path& target, std::filesystem::path& 
     return -1;
 }
 
+// Only a regular file, or no file, may be replaced by renaming a new one over it. A device
+// must stay a device, a FIFO a FIFO, and a symbolic link must lead the image to its target.
+bool replaceable(const std::filesystem::path& path) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+    return S_ISREG(status.st_mode);
+}
+
+// Writes through the path itself, following a link and creating a missing link target.
+bool writeInPlace(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, bytes);
+    return ::close(fd) == 0 && written;
+}
+
 Image imageFrom(unsigned char* decoded, int width, int height) {
     Image image;
     image.width = width;
@@ -69,6 +86,10 @@ void writePng(const std::filesystem::path& path, const Image& image) {
                                image.width * 4) == 0)
         throw failure;
 
+    if (!replaceable(path)) {
+        if (!writeInPlace(path, encoded)) throw failure;
+        return;
+    }
     std::filesystem::path temporary;
     int fd = createTemporary(path, temporary);
     if (fd < 0) throw failure;

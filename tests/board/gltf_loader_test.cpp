@@ -1,4 +1,4 @@
-#include "board/gltf_loader.h"
+#include "board/assets/gltf_loader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gltf_fixture.h"
+#include "tests/board/gltf_fixture.h"
 
 namespace chess {
 namespace {
@@ -111,6 +111,84 @@ TEST(GltfLoader, KeepsNormalsFiniteForFlatTransformsAndZeroNormals) {
             EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
             EXPECT_NEAR(length(n), 1.0f, 1e-6f);
         }
+}
+
+TEST(GltfLoader, KeepsTheDirectionOfNormalsOfAnyFiniteSize) {
+    Model model = triangleModel("{\"mesh\":0}");
+    model.primitives[0].normals = {{3e-23f, 0, 0}, {0, 0, 1e20f}, {-3e38f, 3e38f, 0}};
+    const ModelData data = load(glb(model));
+    expectNear(data.normals[0], {1, 0, 0});
+    expectNear(data.normals[1], {0, 0, 1});
+    expectNear(data.normals[2], {-std::sqrt(0.5f), std::sqrt(0.5f), 0});
+
+    // The same under a transform that scales hugely: the cofactors alone would overflow a float.
+    Model scaled = triangleModel("{\"mesh\":0,\"scale\":[1e30,1e30,1e-30]}");
+    scaled.primitives[0].normals = {{0, 0, 1}, {1, 0, 0}, {0, 0, 1}};
+    const ModelData big = load(glb(scaled));
+    expectNear(big.normals[0], {0, 0, 1});
+    expectNear(big.normals[1], {1, 0, 0});
+}
+
+TEST(GltfLoader, ComposesNodesListedBeforeTheirParents) {
+    const ModelData data = load(glb(
+        triangleModel("{\"children\":[2],\"scale\":[2,2,2]},{\"mesh\":0},{\"children\":[1],\"translation\":[1,0,0]}")));
+    expectNear(data.positions[0], {2, 0, 0});
+    expectNear(data.positions[1], {4, 0, 0});
+}
+
+TEST(GltfLoader, GivesAPresentMaterialBlockTheDefaultWhiteBaseColour) {
+    Model model = triangleModel("{\"mesh\":0}");
+    model.primitives[0].material = 0;
+    model.materials = {{0.5f, 0.5f, 0.5f}};
+    const Encoded parts = encode(model, "");
+    const std::string factor = "\"baseColorFactor\":[0.5,0.5,0.5,1]";
+    const struct {
+        const char* block;
+        Vec3 albedo;
+    } cases[] = {
+        {"", {1, 1, 1}},
+        {"\"metallicFactor\":0", {1, 1, 1}},
+        {"\"roughnessFactor\":0.5", {1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        const ModelData data = load(glbBytes(replaced(parts.json, factor, c.block), parts.bin));
+        ASSERT_EQ(data.parts.size(), 1u);
+        expectNear(data.parts[0].albedo, c.albedo);
+    }
+    // A material without the block keeps the loader's grey.
+    const std::string noBlock = replaced(parts.json, "{\"pbrMetallicRoughness\":{" + factor + "}}", "{}");
+    expectNear(load(glbBytes(noBlock, parts.bin)).parts[0].albedo, {0.8f, 0.8f, 0.8f});
+}
+
+// An accessor without a buffer view is all zeros and costs the file nothing, whatever its count.
+std::string viewlessModel(std::size_t count, const std::string& nodes = "{\"mesh\":0}") {
+    return "{\"asset\":{\"version\":\"2.0\"},\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,"
+           "\"NORMAL\":0}}]}],\"nodes\":[" +
+           nodes + "],\"accessors\":[{\"componentType\":5126,\"type\":\"VEC3\",\"count\":" + std::to_string(count) +
+           "}]}";
+}
+
+TEST(GltfLoader, RefusesModelsBeyondTheElementBudget) {
+    const std::string overBudget = "more than 4194304 vertices, indices or primitives in m.glb";
+    ASSERT_EQ(kModelElementBudget, 4194304u);
+    // A few hundred bytes once asked for 48 GB, or took gigabytes and many seconds.
+    EXPECT_EQ(failure(bytesOf(viewlessModel(4294967295u))), overBudget);
+    EXPECT_EQ(failure(bytesOf(viewlessModel(300000000u))), overBudget);
+    EXPECT_EQ(failure(bytesOf(viewlessModel(kModelElementBudget + 3))), overBudget);
+
+    // The budget holds for the flattened model: a mesh placed by two nodes counts twice.
+    const std::size_t half = kModelElementBudget / 2 - 2;  // a multiple of 3
+    EXPECT_EQ(load(bytesOf(viewlessModel(half))).positions.size(), half);
+    EXPECT_EQ(failure(bytesOf(viewlessModel(half, "{\"mesh\":0},{\"mesh\":0},{\"mesh\":0}"))), overBudget);
+
+    // Many nodes over many empty primitives spend the budget too.
+    std::string primitives, nodes;
+    for (int i = 0; i < 2048; ++i) primitives += std::string(i ? "," : "") + "{\"attributes\":{}}";
+    for (int i = 0; i < 2049; ++i) nodes += std::string(i ? "," : "") + "{\"mesh\":0}";
+    const std::string spread = "{\"asset\":{\"version\":\"2.0\"},\"meshes\":[{\"primitives\":[" + primitives +
+                               "]}],\"nodes\":[" + nodes + "]}";
+    EXPECT_EQ(failure(bytesOf(spread)), overBudget);
 }
 
 TEST(GltfLoader, NeverReadsABufferFromAnotherFile) {

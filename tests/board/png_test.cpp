@@ -1,11 +1,15 @@
 #include "board/assets/png.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/support/temp_dir.h"
 
@@ -65,7 +69,7 @@ TEST_F(Png, RefusesImagesWhosePixelsDisagreeWithTheirSize) {
 }
 
 TEST_F(Png, AFailedWriteLeavesNoPartialFile) {
-    // The target is a directory: the rename at the end fails.
+    // The target is a directory, which no image is written into.
     const fs::path path = dir / "taken.png";
     fs::create_directories(path);
     EXPECT_EQ(message([&] { writePng(path, gradient(4, 4)); }), "cannot write PNG " + path.string());
@@ -78,6 +82,66 @@ TEST_F(Png, ReplacesAnExistingFileWhole) {
     writePng(path, gradient(8, 8));
     writePng(path, gradient(3, 2));
     EXPECT_EQ(readPng(path).pixels, gradient(3, 2).pixels);
+}
+
+TEST_F(Png, WritesThroughDevicesAndLinksAndLeavesThemWhatTheyAre) {
+    fs::create_directories(dir);
+    const Image image = gradient(6, 3);
+
+    writePng("/dev/null", image);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    // A full device refuses the bytes, and stays a device.
+    EXPECT_EQ(message([&] { writePng("/dev/full", image); }), "cannot write PNG /dev/full");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+    // A link leads the image to its target, existing or not; the link stays a link.
+    const fs::path target = dir / "target.png", link = dir / "link.png";
+    fs::create_symlink(target.filename(), link);
+    for (int round = 0; round < 2; ++round) {
+        writePng(link, round ? gradient(2, 2) : image);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(readPng(target).pixels, (round ? gradient(2, 2) : image).pixels);
+    }
+    EXPECT_EQ(filesIn(dir).size(), 2u);  // no temporary left
+}
+
+TEST_F(Png, WritesIntoAFifoThatSomeoneReads) {
+    fs::create_directories(dir);
+    const fs::path fifo = dir / "pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        std::ifstream in(fifo, std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(in), {});
+    });
+    const Image image = gradient(9, 4);
+    try {
+        writePng(fifo, image);
+    } catch (...) {
+        std::ofstream{fifo};  // lets the reader's open return
+        reader.join();
+        throw;
+    }
+    reader.join();
+    EXPECT_EQ(decodePng(received.data(), received.size(), "pipe").pixels, image.pixels);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_F(Png, AFolderThatTakesNoNewFileFailsWithTheWriterMessage) {
+    // /proc/self takes no new file from anyone, root included.
+    const fs::path inProc = "/proc/self/zirn-image.png";
+    EXPECT_EQ(message([&] { writePng(inProc, gradient(2, 2)); }), "cannot write PNG " + inProc.string());
+
+    const fs::path readOnly = dir / "read-only";
+    fs::create_directories(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool bound = ::access(readOnly.c_str(), W_OK) != 0;  // root is not bound by the mode
+    if (bound) {
+        const fs::path path = readOnly / "image.png";
+        EXPECT_EQ(message([&] { writePng(path, gradient(2, 2)); }), "cannot write PNG " + path.string());
+        EXPECT_TRUE(filesIn(readOnly).empty());
+    }
+    fs::permissions(readOnly, fs::perms::owner_all);
 }
 
 TEST_F(Png, DecodesGreyAndRgbAsOpaqueRgba) {
