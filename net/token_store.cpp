@@ -1,0 +1,135 @@
+#include "net/token_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace chess::net {
+namespace {
+
+constexpr mode_t kPrivateFolder = 0700;
+constexpr mode_t kPrivateFile = 0600;
+
+std::string systemText(int error) { return std::strerror(error); }
+
+// Creates the missing folders of dir, top first, each private. Folders that exist already are
+// left as they are: a path the user named may sit in their home folder or in /tmp.
+bool createFolders(const std::filesystem::path& dir, std::string* error) {
+    std::vector<std::filesystem::path> missing;
+    std::filesystem::path p = dir;
+    std::error_code ec;
+    while (!p.empty() && !std::filesystem::exists(p, ec)) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+        p = p.parent_path();
+    }
+    int failure = 0;
+    if (!p.empty() && std::filesystem::exists(p, ec) && !std::filesystem::is_directory(p, ec)) failure = ENOTDIR;
+    for (auto it = missing.rbegin(); failure == 0 && it != missing.rend(); ++it) {
+        if (mkdir(it->c_str(), kPrivateFolder) == 0) {
+            chmod(it->c_str(), kPrivateFolder);  // the umask may have taken bits the owner needs
+        } else if (errno != EEXIST || !std::filesystem::is_directory(*it, ec)) {
+            failure = errno == EEXIST ? ENOTDIR : errno;
+        }
+    }
+    if (failure == 0) return true;
+    if (error) *error = dir.string() + ": " + systemText(failure);
+    return false;
+}
+
+class FileStore final : public TokenStore {
+public:
+    FileStore(std::filesystem::path path, bool ownsFolder) : path_(std::move(path)), ownsFolder_(ownsFolder) {}
+    ~FileStore() override {}
+
+    std::optional<SavedAccount> load(std::string* error) override {
+        std::error_code ec;
+        if (!std::filesystem::exists(path_, ec)) return std::nullopt;
+        std::ifstream in(path_);
+        SavedAccount account;
+        if (in) {
+            std::getline(in, account.refreshToken);
+            std::getline(in, account.userName);
+        }
+        if (!in && (!in.is_open() || in.bad())) return fail(error, path_.string() + ": cannot be read");
+        if (account.refreshToken.empty()) return fail(error, path_.string() + ": empty");
+        return account;
+    }
+
+    bool save(const SavedAccount& account, std::string* error) override {
+        // A bare file name has no parent: it lives in the working folder, which exists.
+        const std::filesystem::path dir = path_.parent_path();
+        if (!dir.empty() && !createFolders(dir, error)) return false;
+        if (ownsFolder_) chmod(dir.c_str(), kPrivateFolder);
+
+        const std::string temp = path_.string() + ".partial";
+        unlink(temp.c_str());  // left by an interrupted save; it must not block this one
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFile);
+        if (fd < 0) {
+            if (error) *error = temp + ": " + systemText(errno);
+            return false;
+        }
+        std::string content = account.refreshToken + '\n';
+        for (const char c : account.userName)
+            if (c != '\r' && c != '\n') content += c;
+        content += '\n';
+
+        const ssize_t written = write(fd, content.data(), content.size());
+        int failure = 0;
+        if (written != static_cast<ssize_t>(content.size()))
+            failure = written < 0 ? errno : EIO;
+        else if (fsync(fd) != 0)
+            failure = errno;
+        close(fd);
+        if (failure == 0 && std::rename(temp.c_str(), path_.c_str()) != 0) failure = errno;
+        if (failure == 0) return true;
+        unlink(temp.c_str());
+        if (error) *error = path_.string() + ": " + systemText(failure);
+        return false;
+    }
+
+    bool erase(std::string* error) override {
+        if (unlink(path_.c_str()) == 0 || errno == ENOENT) return true;
+        if (error) *error = path_.string() + ": " + systemText(errno);
+        return false;
+    }
+
+    std::filesystem::path location() override { return path_; }
+
+private:
+    static std::nullopt_t fail(std::string* error, std::string text) {
+        if (error) *error = std::move(text);
+        return std::nullopt;
+    }
+
+    std::filesystem::path path_;
+    bool ownsFolder_;  // the default "zirn-chess" folder is the game's own, kept private
+};
+
+}  // namespace
+
+std::filesystem::path tokenFilePath() {
+    std::filesystem::path base;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') {
+        base = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::filesystem::path(home ? home : ".") / ".config";
+    }
+    return base / "zirn-chess" / "account";
+}
+
+std::unique_ptr<TokenStore> makeTokenStore() { return std::make_unique<FileStore>(tokenFilePath(), true); }
+
+std::unique_ptr<TokenStore> makeTokenStoreAt(const std::filesystem::path& path) {
+    return std::make_unique<FileStore>(path, false);
+}
+
+}  // namespace chess::net

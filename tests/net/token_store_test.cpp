@@ -1,0 +1,243 @@
+#include "net/token_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "net/random_bytes.h"
+#include "tests/net/temp_folder.h"
+
+namespace chess::net {
+namespace {
+
+namespace fs = std::filesystem;
+using chess::testing::TempFolder;
+
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+
+// Sets the umask, an environment variable or the working folder for one test and puts the old
+// value back at its end.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class ScopedWorkingFolder {
+public:
+    explicit ScopedWorkingFolder(const fs::path& path) : old_(fs::current_path()) { fs::current_path(path); }
+    ~ScopedWorkingFolder() { fs::current_path(old_); }
+
+private:
+    fs::path old_;
+};
+
+TEST(TokenStore, SavesTwoLinesInAPrivateFileUnderEitherUmask) {
+    for (const mode_t mask : {022, 077}) {
+        ScopedUmask umask(mask);
+        TempFolder folder;
+        const fs::path path = folder / "new" / "deeper" / "account";
+        const auto store = makeTokenStoreAt(path);
+        std::string error = "untouched";
+        ASSERT_TRUE(store->save({"RT", "Na\r\nme"}, &error)) << error;
+        EXPECT_EQ(error, "untouched");
+        EXPECT_EQ(contentOf(path), "RT\nName\n");
+        EXPECT_EQ(modeOf(path), 0600u) << "umask " << mask;
+        // Folders the save made are private.
+        EXPECT_EQ(modeOf(folder / "new"), 0700u);
+        EXPECT_EQ(modeOf(folder / "new" / "deeper"), 0700u);
+        EXPECT_FALSE(fs::exists(path.string() + ".partial"));
+
+        const auto loaded = store->load(&error);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->refreshToken, "RT");
+        EXPECT_EQ(loaded->userName, "Name");
+        EXPECT_EQ(store->location(), path);
+    }
+}
+
+TEST(TokenStore, FolderTheUserNamedKeepsItsMode) {
+    TempFolder folder;
+    fs::create_directory(folder / "home");
+    ::chmod((folder / "home").c_str(), 0755);
+    ::chmod(folder.path().c_str(), 01777);  // like /tmp
+    ASSERT_TRUE(makeTokenStoreAt(folder / "home" / "acct")->save({"RT", ""}, nullptr));
+    EXPECT_EQ(modeOf(folder / "home"), 0755u);
+    ASSERT_TRUE(makeTokenStoreAt(folder / "acct")->save({"RT", ""}, nullptr));
+    EXPECT_EQ(modeOf(folder.path()), 01777u);
+}
+
+TEST(TokenStore, DefaultFolderIsMadePrivateAtEverySave) {
+    TempFolder folder;
+    ScopedEnv config("XDG_CONFIG_HOME", folder.path().c_str());
+    const auto store = makeTokenStore();
+    EXPECT_EQ(store->location(), folder / "zirn-chess" / "account");
+    fs::create_directory(folder / "zirn-chess");
+    ::chmod((folder / "zirn-chess").c_str(), 0755);
+    ASSERT_TRUE(store->save({"RT", "N"}, nullptr));
+    EXPECT_EQ(modeOf(folder / "zirn-chess"), 0700u);
+    EXPECT_EQ(contentOf(folder / "zirn-chess" / "account"), "RT\nN\n");
+}
+
+TEST(TokenStore, BareFileNameIsSavedInTheWorkingFolder) {
+    TempFolder folder;
+    ScopedWorkingFolder here(folder.path());
+    const auto store = makeTokenStoreAt("acct");
+    std::string error;
+    ASSERT_TRUE(store->save({"RT", "N"}, &error)) << error;
+    EXPECT_EQ(contentOf(folder / "acct"), "RT\nN\n");
+    EXPECT_TRUE(store->load(nullptr));
+}
+
+TEST(TokenStore, StalePartialFileDoesNotBlockASave) {
+    TempFolder folder;
+    const fs::path path = folder / "account";
+    writeFile(path.string() + ".partial", "half a token");
+    ::chmod((path.string() + ".partial").c_str(), 0);
+    writeFile(path, "OLD\nname\n");
+    ASSERT_TRUE(makeTokenStoreAt(path)->save({"NEW", "x"}, nullptr));
+    EXPECT_EQ(contentOf(path), "NEW\nx\n");
+    EXPECT_FALSE(fs::exists(path.string() + ".partial"));
+}
+
+TEST(TokenStore, SaveFailuresNameWhatFailed) {
+    TempFolder folder;
+    writeFile(folder / "file", "x");
+    std::string error;
+    EXPECT_FALSE(makeTokenStoreAt(folder / "file" / "account")->save({"RT", ""}, &error));
+    EXPECT_EQ(error, (folder / "file").string() + ": Not a directory");
+    EXPECT_FALSE(makeTokenStoreAt(folder / "file" / "sub" / "account")->save({"RT", ""}, &error));
+    EXPECT_EQ(error, (folder / "file" / "sub").string() + ": Not a directory");
+
+    // A failed rename leaves what was there and no temporary file.
+    fs::create_directories(folder / "taken" / "inside");
+    EXPECT_FALSE(makeTokenStoreAt(folder / "taken")->save({"RT", ""}, &error));
+    EXPECT_EQ(error, (folder / "taken").string() + ": Is a directory");
+    EXPECT_TRUE(fs::is_directory(folder / "taken" / "inside"));
+    EXPECT_FALSE(fs::exists((folder / "taken").string() + ".partial"));
+}
+
+TEST(TokenStore, LoadEdgeCases) {
+    const struct {
+        const char* content;  // nullptr: no file
+        std::optional<SavedAccount> account;
+        const char* error;  // after the path and ": "; nullptr: untouched
+    } cases[] = {
+        {nullptr, std::nullopt, nullptr},
+        {"RT", SavedAccount{"RT", ""}, nullptr},
+        {"RT\n", SavedAccount{"RT", ""}, nullptr},
+        {"RT\nName", SavedAccount{"RT", "Name"}, nullptr},
+        {"RT\r\nName\r\n", SavedAccount{"RT\r", "Name\r"}, nullptr},
+        {"RT\nName\nthird\nfourth\n", SavedAccount{"RT", "Name"}, nullptr},
+        {"", std::nullopt, "empty"},
+        {"\nName\n", std::nullopt, "empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content ? c.content : "(no file)");
+        TempFolder folder;
+        const fs::path path = folder / "account";
+        if (c.content) writeFile(path, c.content);
+        std::string error = "untouched";
+        const auto loaded = makeTokenStoreAt(path)->load(&error);
+        EXPECT_EQ(error, c.error ? path.string() + ": " + c.error : "untouched");
+        ASSERT_EQ(loaded.has_value(), c.account.has_value());
+        if (loaded) {
+            EXPECT_EQ(loaded->refreshToken, c.account->refreshToken);
+            EXPECT_EQ(loaded->userName, c.account->userName);
+        }
+    }
+}
+
+TEST(TokenStore, EmptyTokenIsSavedButNotLoaded) {
+    TempFolder folder;
+    const auto store = makeTokenStoreAt(folder / "account");
+    ASSERT_TRUE(store->save({"", "Name"}, nullptr));
+    std::string error;
+    EXPECT_FALSE(store->load(&error));
+    EXPECT_EQ(error, (folder / "account").string() + ": empty");
+}
+
+TEST(TokenStore, FolderInPlaceOfTheFileCannotBeRead) {
+    TempFolder folder;
+    std::string error;
+    EXPECT_FALSE(makeTokenStoreAt(folder.path())->load(&error));
+    EXPECT_EQ(error, folder.path().string() + ": cannot be read");
+}
+
+TEST(TokenStore, Erase) {
+    TempFolder folder;
+    const auto store = makeTokenStoreAt(folder / "account");
+    std::string error = "untouched";
+    EXPECT_TRUE(store->erase(&error));  // nothing to erase
+    ASSERT_TRUE(store->save({"RT", ""}, nullptr));
+    EXPECT_TRUE(store->erase(&error));
+    EXPECT_FALSE(fs::exists(folder / "account"));
+    EXPECT_EQ(error, "untouched");
+
+    writeFile(folder / "file", "x");
+    EXPECT_FALSE(makeTokenStoreAt(folder / "file" / "account")->erase(&error));
+    EXPECT_EQ(error, (folder / "file" / "account").string() + ": Not a directory");
+}
+
+TEST(TokenStore, DefaultPathFollowsTheEnvironment) {
+    const struct {
+        const char* xdg;
+        const char* home;
+        fs::path expected;
+    } cases[] = {
+        {"/cfg", "/home/p", "/cfg/zirn-chess/account"},
+        {"relative/cfg", "/home/p", "/home/p/.config/zirn-chess/account"},
+        {"", "/home/p", "/home/p/.config/zirn-chess/account"},
+        {nullptr, "/home/p", "/home/p/.config/zirn-chess/account"},
+        {nullptr, nullptr, fs::path(".") / ".config" / "zirn-chess" / "account"},
+        {"relative", nullptr, fs::path(".") / ".config" / "zirn-chess" / "account"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(tokenFilePath(), c.expected) << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+        EXPECT_EQ(makeTokenStore()->location(), c.expected);
+    }
+}
+
+TEST(RandomBytes, GivesExactlyTheCount) {
+    EXPECT_EQ(randomBytes(0), "");
+    const std::string a = randomBytes(32), b = randomBytes(32);
+    EXPECT_EQ(a.size(), 32u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(randomBytes(100000).size(), 100000u);
+}
+
+}  // namespace
+}  // namespace chess::net
