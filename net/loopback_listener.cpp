@@ -70,6 +70,13 @@ const std::string& notFound() {
 
 }  // namespace
 
+std::optional<Callback> callbackOfRequestLine(std::string_view line) {
+    constexpr std::string_view kGet = "GET ";
+    if (!line.starts_with(kGet)) return std::nullopt;
+    const std::string_view rest = line.substr(kGet.size());
+    return parseCallbackTarget(rest.substr(0, rest.find(' ')));
+}
+
 std::string errnoText(const char* call) { return std::string(call) + ": " + std::strerror(errno); }
 
 bool waitReadable(int socket, int ms) {
@@ -149,12 +156,8 @@ std::optional<Callback> LoopbackListener::waitForCallback(std::int64_t waitMs, c
         const std::string line = readRequestLine(connection.fd);
         std::optional<Callback> callback;
         bool ends = false;
-        if (!line.empty()) {
-            constexpr std::string_view kGet = "GET ";
-            if (line.size() >= kGet.size() && std::string_view(line).starts_with(kGet)) {
-                const std::string_view rest = std::string_view(line).substr(kGet.size());
-                callback = parseCallbackTarget(rest.substr(0, rest.find(' ')));
-            }
+        if (!line.empty()) {  // an empty line (nothing came, or no CR LF) gets no answer
+            callback = callbackOfRequestLine(line);
             if (callback) {
                 const CallbackReply reply = handler(*callback);
                 sendAll(connection.fd, httpResponse(200, "OK", reply.page));

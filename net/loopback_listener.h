@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "net/oidc_answer.h"
 
@@ -49,6 +50,10 @@ private:
     int fd_ = -1;
     int port_ = 0;
 };
+
+// The redirect a request line asks for: a GET of "/callback" (with its query); nothing for
+// any other request, which the listener answers 404.
+std::optional<Callback> callbackOfRequestLine(std::string_view line);
 
 // True when the socket has something to read (or a connection to accept) within ms
 // milliseconds; an interrupted or failed wait counts as not ready.
