@@ -89,6 +89,9 @@ export function makeControl({ store, faults, log, accounts }) {
       const since = Number(query.get('since') ?? '0');
       return sendJson(res, 200, { requests: log.since(Number.isFinite(since) ? since : 0), next: log.count });
     }
+    if (req.method === 'GET' && name === 'state') {
+      return sendJson(res, 200, { polls: store.openPolls(), listeners: store.listenerCount('event') });
+    }
     if (req.method === 'GET' && name === 'accounts') {
       return sendJson(res, 200, {
         accounts: accounts.list().map((a) => ({ player: a.id, username: a.username, display_name: a.displayName })),

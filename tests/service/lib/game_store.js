@@ -24,7 +24,12 @@ export class GameStore extends EventEmitter {
     // Numbers are never reused, not even after a reset, so that a client holding an old id
     // or cursor cannot confuse it with a new one.
     this.counters = { challenge: 0, game: 0, report: 0 };
-    this.eventNumbers = new Map();
+    // One numbering for all feeds. Cursor 1 stands for the feed's start in this run, so the
+    // first event is 2: a client whose first poll (after=0) found nothing gets the cursor 1
+    // back and is held on its next poll instead of being answered at once again.
+    this.lastEvent = 1;
+    // Open long polls are connections, not game state: a reset leaves them counted.
+    this.polls = new Map();
     this.clear();
   }
 
@@ -35,7 +40,6 @@ export class GameStore extends EventEmitter {
     this.blocks = new Map();
     this.reports = [];
     this.presence = new Map();
-    this.polls = new Map();
   }
 
   #nextId(kind, prefix) {
@@ -50,19 +54,17 @@ export class GameStore extends EventEmitter {
   // Events -----------------------------------------------------------------------------------
 
   push(player, event) {
-    const id = (this.eventNumbers.get(player) ?? 0) + 1;
-    this.eventNumbers.set(player, id);
+    this.lastEvent += 1;
     if (!this.feeds.has(player)) this.feeds.set(player, []);
-    this.feeds.get(player).push({ ...event, id });
+    this.feeds.get(player).push({ ...event, id: this.lastEvent });
     this.emit('event', player);
   }
 
-  // The events after the cursor and the cursor for the next request.
+  // The player's events after the cursor, and the cursor for the next request: the newest
+  // number given to any event, since every event of this player up to it is in the answer.
   eventsAfter(player, after) {
     const feed = this.feeds.get(player) ?? [];
-    const events = feed.filter((event) => event.id > after);
-    const latest = feed.length ? feed[feed.length - 1].id : 0;
-    return { events, next: events.length ? events[events.length - 1].id : Math.max(0, Math.min(after, latest)) };
+    return { events: feed.filter((event) => event.id > after), next: this.lastEvent };
   }
 
   // The events poll checks in for the player, so it counts as online while one is open.
@@ -75,6 +77,12 @@ export class GameStore extends EventEmitter {
     if (left > 0) this.polls.set(player, left);
     else this.polls.delete(player);
     this.presence.set(player, this.now());
+  }
+
+  openPolls() {
+    let open = 0;
+    for (const count of this.polls.values()) open += count;
+    return open;
   }
 
   // Presence ---------------------------------------------------------------------------------
