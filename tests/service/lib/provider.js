@@ -21,9 +21,11 @@ function interactionsWithCreate() {
   return policy;
 }
 
+// A fresh key for every run; an elliptic-curve key is made in an instant, which keeps the
+// service's start quick for tests that start it again and again.
 function signingKey() {
-  const { privateKey } = generateKeyPairSync('rsa', { modulusLength: 2048 });
-  return { ...privateKey.export({ format: 'jwk' }), kid: 'local-service', use: 'sig', alg: 'RS256' };
+  const { privateKey } = generateKeyPairSync('ec', { namedCurve: 'P-256' });
+  return { ...privateKey.export({ format: 'jwk' }), kid: 'local-service', use: 'sig', alg: 'ES256' };
 }
 
 export function makeProvider(issuer, accounts) {
@@ -37,6 +39,7 @@ export function makeProvider(issuer, accounts) {
         redirect_uris: ['http://127.0.0.1/callback'],
         grant_types: ['authorization_code', 'refresh_token'],
         response_types: ['code'],
+        id_token_signed_response_alg: 'ES256',
       },
     ],
     jwks: { keys: [signingKey()] },

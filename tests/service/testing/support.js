@@ -8,7 +8,8 @@ import { loginTokens } from '../browser.js';
 export const SERVICE_DIR = fileURLToPath(new URL('..', import.meta.url));
 
 export async function startService() {
-  const child = spawn(process.execPath, ['main.js'], { cwd: SERVICE_DIR, stdio: ['ignore', 'pipe', 'inherit'] });
+  // The service ends with its input, so it does not outlive a test run that dies.
+  const child = spawn(process.execPath, ['main.js', '--exit-on-eof'], { cwd: SERVICE_DIR, stdio: ['pipe', 'pipe', 'inherit'] });
   const lines = createInterface({ input: child.stdout });
   let origin;
   for await (const line of lines) {
