@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "net/oidc_request.h"
 #include "net/result_page.h"
 #include "tests/net/account_fixture.h"
 
@@ -134,6 +135,20 @@ TEST_F(Deletion, ARenewalRefusedWhileThePageIsOpenEndsIt) {
     account->stop();
     EXPECT_EQ(account->snapshot().changeCounter, counter + 2);
     EXPECT_EQ(checks(), 1u);  // the renewal only
+}
+
+TEST_F(Deletion, ARenewalWhileThePageIsOpenKeepsTheDeletionGoing) {
+    signIn(60000);
+    client.answerAll(tokenAnswer("A2", "R2", testing::idToken(R"({"display_name":"Alice B"})")));
+    account->deleteAccount();
+    browserUrl(1);
+    EXPECT_TRUE(account->renew("A1"));
+    EXPECT_EQ(account->snapshot(), (AccountView{S::Deleting, "Alice B", "", true, counter + 2}));
+    EXPECT_EQ(tokenFileContent(), "R2\nAlice B\n");
+    account->cancel();
+    EXPECT_TRUE(waitForLine("account: delete-account kept: the account still works"));
+    EXPECT_EQ(settle(S::SignedIn).userName, "Alice B");
+    EXPECT_EQ(client.posts().back().form, refreshGrantForm("R2", "zirn-chess-app"));  // the rotated token
 }
 
 TEST_F(Deletion, StopWhileThePageIsOpenPublishesNothing) {
