@@ -5,6 +5,8 @@
 //     token-file write, run back to back on another thread;
 //   - the time stop() takes with a login waiting in the browser, and with the code exchange
 //     sent to a token endpoint that does not answer.
+#include "net/account.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -20,7 +22,6 @@
 
 #include "bench/command.h"
 #include "bench/timing.h"
-#include "net/account.h"
 #include "net/http_client.h"
 #include "net/random_bytes.h"
 #include "net/token_store.h"

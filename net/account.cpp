@@ -123,8 +123,7 @@ void Account::deleteAccount() {
     {
         const std::lock_guard lock(viewMutex_);
         refused = view_.state;
-        if (refused == AccountState::SignedIn)
-            publishLocked(AccountState::Deleting, view_.userName, "", view_.online);
+        if (refused == AccountState::SignedIn) publishLocked(AccountState::Deleting, view_.userName, "", view_.online);
     }
     if (refused != AccountState::SignedIn) {
         log(std::string("delete-account ignored: ") + accountStateName(refused));

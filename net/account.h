@@ -42,16 +42,16 @@ struct AccountView {
 
 // A platform's own browser session: (authorize URL, callback scheme, cancel flag, wait in
 // ms, error out) → the URL the session was finally sent to; nothing, with the error, otherwise.
-using PlatformAuthorize = std::function<std::optional<std::string>(const std::string&, const std::string&,
-                                                                   const std::atomic<bool>&, std::int64_t, std::string*)>;
+using PlatformAuthorize = std::function<std::optional<std::string>(
+    const std::string&, const std::string&, const std::atomic<bool>&, std::int64_t, std::string*)>;
 
 struct AccountDeps {
-    HttpClient* client = nullptr;  // not owned; only postForm is used
-    TokenStore* store = nullptr;   // not owned
+    HttpClient* client = nullptr;                            // not owned; only postForm is used
+    TokenStore* store = nullptr;                             // not owned
     std::function<std::string(const std::string&)> openUrl;  // empty answer: the browser opened
-    PlatformAuthorize platformAuthorize;                      // empty: the loopback listener is used
-    std::function<std::string(std::size_t)> randomBytes;      // may throw
-    std::function<void(const std::string&)> logSink;          // empty: nothing is logged
+    PlatformAuthorize platformAuthorize;                     // empty: the loopback listener is used
+    std::function<std::string(std::size_t)> randomBytes;     // may throw
+    std::function<void(const std::string&)> logSink;         // empty: nothing is logged
     std::int64_t browserWaitMs = 600000;
     std::int64_t deleteCheckMs = 5000;
 };

@@ -1,8 +1,11 @@
 // Account deletion on the realm's own page. The realm does not say whether the player
 // deleted the account; a deleted account's refresh token is refused with "invalid_grant",
 // so a checker tries the refresh grant while the page is open, and once more at the end.
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "net/account.h"

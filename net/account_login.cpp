@@ -104,9 +104,7 @@ Account::RoundTrip Account::authorizeInBrowser(const char* purpose, AuthorizeReq
             return fail("callback refused: not the app's redirect", kNoticeUnfinished);
         }
         const std::string error = trip.error;
-        return fail(error, error == "cancelled"   ? ""
-                           : error == "timed out" ? kNoticeUnfinished
-                                                  : kNoticeNoBrowser);
+        return fail(error, error == "cancelled" ? "" : error == "timed out" ? kNoticeUnfinished : kNoticeNoBrowser);
     }
 
     LoopbackListener listener;

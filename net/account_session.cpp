@@ -27,8 +27,8 @@ void Account::doRestore() {
     }
     publish(AccountState::Restoring, saved->userName, "", false);
 
-    const GrantAnswer answer = readGrantAnswer(
-        deps_.client->postForm(tokenUrl(), refreshGrantForm(saved->refreshToken, kClientId)));
+    const GrantAnswer answer =
+        readGrantAnswer(deps_.client->postForm(tokenUrl(), refreshGrantForm(saved->refreshToken, kClientId)));
     switch (answer.kind) {
         case GrantAnswer::Kind::Tokens: {
             const TokenSet& tokens = answer.tokens;
@@ -87,9 +87,7 @@ bool Account::doRenew(const std::string* rejected) {
         return sessionState(view_.state) && !access_.empty() && refresh_ != sent;
     }
     switch (answer.kind) {
-        case GrantAnswer::Kind::NoAnswer:
-            log("renew offline: " + answer.error);
-            return false;
+        case GrantAnswer::Kind::NoAnswer: log("renew offline: " + answer.error); return false;
         case GrantAnswer::Kind::Tokens: {
             const TokenSet& tokens = answer.tokens;
             std::string name = displayNameClaim(tokens.idToken);

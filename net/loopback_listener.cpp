@@ -19,7 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBacklog = 4;
-constexpr std::int64_t kSliceMs = 250;                               // longest look away from the cancel flag
+constexpr std::int64_t kSliceMs = 250;                                 // longest look away from the cancel flag
 constexpr auto kConnectionPatience = std::chrono::milliseconds(5000);  // for one request line
 constexpr std::size_t kRequestLineLimit = 8192;
 constexpr std::size_t kReadChunk = 1024;

@@ -11,10 +11,9 @@ using S = net::AccountState;
 using K = AccountStatusKind;
 
 TEST(AccountStatusFrom, EveryState) {
-    const std::vector<std::pair<S, K>> table = {{S::SignedOut, K::LoggedOut}, {S::Restoring, K::Busy},
-                                                {S::Waiting, K::Browser},     {S::Exchanging, K::Busy},
-                                                {S::SignedIn, K::LoggedIn},   {S::SigningOut, K::Busy},
-                                                {S::Deleting, K::Deleting}};
+    const std::vector<std::pair<S, K>> table = {
+        {S::SignedOut, K::LoggedOut}, {S::Restoring, K::Busy},  {S::Waiting, K::Browser},  {S::Exchanging, K::Busy},
+        {S::SignedIn, K::LoggedIn},   {S::SigningOut, K::Busy}, {S::Deleting, K::Deleting}};
     for (const auto& [state, kind] : table) {
         const AccountStatus status = accountStatusFrom({state, "Alice", "A notice.", true, 7});
         EXPECT_EQ(status.kind, kind) << net::accountStateName(state);

@@ -60,8 +60,8 @@ TEST_F(Deletion, DeletedWhileTheBrowserIsOpen) {
     signIn(50);
     client.answerAll(oauthError("invalid_grant"));
     account->deleteAccount();
-    EXPECT_TRUE(waitForLine(
-        "account: delete-account done: the realm refused the refresh token while the browser was open"));
+    EXPECT_TRUE(
+        waitForLine("account: delete-account done: the realm refused the refresh token while the browser was open"));
     EXPECT_TRUE(waitForLine("account: delete-account cancelled"));
     account->stop();
     EXPECT_EQ(account->snapshot(), (AccountView{S::SignedOut, "", kDeleted, false, counter + 2}));
@@ -119,8 +119,8 @@ TEST_F(Deletion, ABrowserThatCannotBeOpened) {
     client.answerAll(tokenAnswer("A2", "R2", aliceIdToken()));
     account->deleteAccount();
     EXPECT_TRUE(waitForLine("account: delete-account browser refused: xdg-open: No such file or directory"));
-    EXPECT_EQ(settle(S::SignedIn), (AccountView{S::SignedIn, "Alice", "Your browser could not be opened.", true,
-                                                counter + 2}));
+    EXPECT_EQ(settle(S::SignedIn),
+              (AccountView{S::SignedIn, "Alice", "Your browser could not be opened.", true, counter + 2}));
     EXPECT_EQ(checks(), 1u);  // the checker was stopped before its first check
 }
 
@@ -179,8 +179,8 @@ TEST_F(Deletion, ARandomSourceThatThrowsEndsTheDeletionWithTheSessionKept) {
     randomFails = true;
     account->deleteAccount();
     EXPECT_TRUE(waitForLine("account: delete-account failed: getrandom: Input/output error"));
-    EXPECT_EQ(settle(S::SignedIn), (AccountView{S::SignedIn, "Alice", "Logging in did not finish. Try again.", true,
-                                                counter + 2}));
+    EXPECT_EQ(settle(S::SignedIn),
+              (AccountView{S::SignedIn, "Alice", "Logging in did not finish. Try again.", true, counter + 2}));
     EXPECT_EQ(account->accessToken(), "A1");
 }
 

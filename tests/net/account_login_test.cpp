@@ -24,8 +24,8 @@ const std::string kUnfinished = "Logging in did not finish. Try again.";
 
 TEST(AccountStateName, Texts) {
     const std::vector<std::pair<AccountState, std::string>> table = {
-        {S::SignedOut, "signed-out"},  {S::Restoring, "restoring"},      {S::Waiting, "waiting"},
-        {S::Exchanging, "exchanging"}, {S::SignedIn, "signed-in"},       {S::SigningOut, "signing-out"},
+        {S::SignedOut, "signed-out"},  {S::Restoring, "restoring"}, {S::Waiting, "waiting"},
+        {S::Exchanging, "exchanging"}, {S::SignedIn, "signed-in"},  {S::SigningOut, "signing-out"},
         {S::Deleting, "deleting"},     {AccountState(7), "?"}};
     for (const auto& [state, text] : table) EXPECT_EQ(accountStateName(state), text);
 }
@@ -97,8 +97,8 @@ TEST_F(AccountTest, ALoginLogsPublishesAndStoresInOrder) {
     const auto posts = client.posts();
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].url, kTokenUrl);
-    EXPECT_EQ(posts[0].form, codeGrantForm("the-code", "http://127.0.0.1:" + port + "/callback", verifier,
-                                           "zirn-chess-app"));
+    EXPECT_EQ(posts[0].form,
+              codeGrantForm("the-code", "http://127.0.0.1:" + port + "/callback", verifier, "zirn-chess-app"));
 }
 
 TEST_F(AccountTest, CreatingAnAccountAsksForTheRegistrationPage) {
@@ -123,21 +123,40 @@ TEST_F(AccountTest, LoginFailures) {
         bool pageSaysLoggedIn;
     };
     const std::vector<Case> table = {
-        {"realm error", "error=access_denied", {}, "login callback refused: the server said access_denied",
-         kUnfinished, false},
+        {"realm error",
+         "error=access_denied",
+         {},
+         "login callback refused: the server said access_denied",
+         kUnfinished,
+         false},
         {"no code", "code=", {}, "login callback refused: no code", kUnfinished, false},
-        {"other issuer", "code=c&iss=http%3A%2F%2Fevil", {}, "login callback refused: the issuer is not the realm",
-         kUnfinished, false},
-        {"forged error line", "error=x%0Azirn-chess%3A%20PASS%20window", {},
-         "login callback refused: the server said xzirn-chess: PASS window", kUnfinished, false},
+        {"other issuer",
+         "code=c&iss=http%3A%2F%2Fevil",
+         {},
+         "login callback refused: the issuer is not the realm",
+         kUnfinished,
+         false},
+        {"forged error line",
+         "error=x%0Azirn-chess%3A%20PASS%20window",
+         {},
+         "login callback refused: the server said xzirn-chess: PASS window",
+         kUnfinished,
+         false},
         {"invalid_grant", "code=c", oauthError("invalid_grant"), "login token refused: invalid_grant", kUnfinished,
          true},
         {"html 503", "code=c", {503, "<html>down</html>", ""}, "login token refused: http 503", kUnfinished, true},
-        {"no libcurl", "code=c", {0, "", "libcurl.so.4 not found"}, "login token request failed: libcurl.so.4 not found",
-         "Logging in needs libcurl, which this computer does not have.", true},
-        {"unreachable", "code=c", {0, "", "curl: Couldn't connect to server"},
+        {"no libcurl",
+         "code=c",
+         {0, "", "libcurl.so.4 not found"},
+         "login token request failed: libcurl.so.4 not found",
+         "Logging in needs libcurl, which this computer does not have.",
+         true},
+        {"unreachable",
+         "code=c",
+         {0, "", "curl: Couldn't connect to server"},
          "login token request failed: curl: Couldn't connect to server",
-         "The login server could not be reached. Try again later.", true},
+         "The login server could not be reached. Try again later.",
+         true},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);

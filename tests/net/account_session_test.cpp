@@ -32,7 +32,9 @@ TEST_F(AccountTest, RestoreClassifiesTheRealmsAnswer) {
         bool kept;
     };
     const std::vector<Case> table = {
-        {"no answer", {0, "", "curl: Couldn't connect to server"}, "restore offline: curl: Couldn't connect to server",
+        {"no answer",
+         {0, "", "curl: Couldn't connect to server"},
+         "restore offline: curl: Couldn't connect to server",
          true},
         {"503", {503, "<html>busy</html>", ""}, "restore offline: http 503", true},
         {"429", {429, R"({"error":"slow_down"})", ""}, "restore offline: http 429", true},
@@ -174,9 +176,9 @@ TEST_F(Renewal, NoAnswerChangesNothing) {
         client.answerAll(answer);
         clearLines();
         EXPECT_FALSE(account->renew("A1"));
-        EXPECT_EQ(lines(), std::vector<std::string>{"account: renew offline: " +
-                                                    (answer.status ? "http " + std::to_string(answer.status)
-                                                                   : answer.error)});
+        EXPECT_EQ(lines(),
+                  std::vector<std::string>{"account: renew offline: " +
+                                           (answer.status ? "http " + std::to_string(answer.status) : answer.error)});
         EXPECT_EQ(account->snapshot().changeCounter, counter);
         EXPECT_EQ(account->accessToken(), "A1");
         EXPECT_EQ(tokenFileContent(), "R1\nAlice\n");

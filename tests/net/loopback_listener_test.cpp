@@ -85,9 +85,9 @@ TEST_F(Listener, EachPageIsAnsweredByteForByteAndTheCallbackReturned) {
     for (const std::string& shown : {loginResultText(true), loginResultText(false), notDeletedText()}) {
         page = shown;
         auto wait = startWait();
-        const std::string answer = askListener(
-            listener.port(), getRequest("/callback?code=c%2B1&state=s+t&iss=http%3A%2F%2Fx") +
-                                 "Accept: text/html\r\n\r\n");
+        const std::string answer =
+            askListener(listener.port(),
+                        getRequest("/callback?code=c%2B1&state=s+t&iss=http%3A%2F%2Fx") + "Accept: text/html\r\n\r\n");
         EXPECT_EQ(answer, okAnswer(shown));
         const Wait w = wait.get();
         ASSERT_TRUE(w.callback);
@@ -127,7 +127,8 @@ TEST_F(Listener, ARedirectTheHandlerDoesNotOwnGetsItsPageAndTheWaitGoesOn) {
     auto wait = startWait(60000, [](const Callback& cb) {
         return CallbackReply{loginResultText(cb.state == "mine"), cb.state == "mine"};
     });
-    EXPECT_EQ(askListener(listener.port(), getRequest("/callback?code=c&state=other")), okAnswer(loginResultText(false)));
+    EXPECT_EQ(askListener(listener.port(), getRequest("/callback?code=c&state=other")),
+              okAnswer(loginResultText(false)));
     EXPECT_EQ(wait.wait_for(0s), std::future_status::timeout);
     EXPECT_EQ(askListener(listener.port(), getRequest("/callback?code=c&state=mine")), okAnswer(loginResultText(true)));
     EXPECT_EQ(wait.get().callback->state, "mine");
@@ -242,8 +243,12 @@ TEST(ListenerDescriptors, WorksAboveTheSelectLimit) {
         std::atomic<bool> cancel{false};
         auto wait = std::async(std::launch::async, [&] {
             std::string error;
-            return listener.waitForCallback(60000, cancel, [](const Callback&) { return CallbackReply{"p", true}; },
-                                            &error);
+            return listener.waitForCallback(
+                60000, cancel,
+                [](const Callback&) {
+                    return CallbackReply{"p", true};
+                },
+                &error);
         });
         EXPECT_EQ(askListener(listener.port(), getRequest("/callback?code=x")), okAnswer("p"));
         EXPECT_EQ(wait.get()->code, "x");
