@@ -45,7 +45,9 @@ TEST_F(AccountTest, RestoreClassifiesTheRealmsAnswer) {
         {"400 without error", {400, "<html>bad</html>", ""}, "restore offline: http 400", true},
         {"invalid_grant", oauthError("invalid_grant"), "restore refused: invalid_grant", false},
         {"401 invalid_client", oauthError("invalid_client", 401), "restore refused: invalid_client", false},
-        {"control bytes in the error", {400, R"({"error":"bad\ncode\u001b[2J"})", ""}, "restore refused: badcode[2J",
+        {"control bytes in the error",
+         {400, R"({"error":"bad\ncode\u001b[2J"})", ""},
+         "restore refused: badcode[2J",
          false},
     };
     for (const Case& c : table) {
