@@ -68,6 +68,7 @@ public:
         if (!expect('"')) return false;
         out.clear();
         for (;;) {
+            appendPlainRun(out);
             if (atEnd()) return fail("unterminated string");
             const char c = peek();
             advance();
@@ -136,6 +137,18 @@ public:
     }
 
 private:
+    // Copies the bytes up to the next quote, backslash or control byte in one step: most
+    // strings have no escapes at all.
+    void appendPlainRun(std::string& out) {
+        const std::size_t start = pos_;
+        while (!atEnd()) {
+            const auto byte = static_cast<unsigned char>(peek());
+            if (byte == '"' || byte == '\\' || byte < 0x20) break;
+            advance();
+        }
+        out.append(text_.data() + start, pos_ - start);
+    }
+
     // Four hex digits after "\u", then a second escape for a high surrogate.
     bool readCodeUnit(std::uint32_t& unit) {
         if (text_.size() - pos_ < 4) return fail("short \\u escape");

@@ -9,6 +9,7 @@ packages=(
   libstb-dev libtinygltf-dev libcurl4-openssl-dev
   fonts-dejavu-core
   xvfb xauth xdotool
+  python3 openssl
   stockfish
 )
 # Node.js may come from another source than Debian's packages; only its absence matters.

@@ -1,0 +1,31 @@
+// The token endpoint's answer and the ID token's claims on any bytes. The first two bytes
+// choose the status.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "net/oidc_answer.h"
+
+namespace {
+
+bool hasControlBytes(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace chess::net;
+    if (size < 2) return 0;
+    const int status = 100 + (data[0] << 8 | data[1]) % 500;
+    const std::string_view body(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const TokenResponse response = parseTokenResponse(status, body);
+    if (response.tokens && (response.tokens->accessToken.empty() || status != 200 || !response.error.empty()))
+        std::abort();
+    if (!response.tokens && (hasControlBytes(response.error) || hasControlBytes(response.errorDescription)))
+        std::abort();
+    if (hasControlBytes(displayNameClaim(body)) || hasControlBytes(preferredUsernameClaim(body))) std::abort();
+    return 0;
+}
