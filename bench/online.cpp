@@ -20,8 +20,8 @@ std::string playersPage(int count) {
     for (int i = 0; i < count; ++i) {
         if (i > 0) text += ",";
         text += "{\"player\":\"p" + std::to_string(i) + "\",\"display_name\":\"J\\u00e9r\\u00f4me " +
-                std::to_string(i) + "\",\"online\":" + (i % 3 ? "false" : "true") + ",\"you\":" +
-                (i == 7 ? "true" : "false") + ",\"record\":{\"wins\":" + std::to_string(i % 40) +
+                std::to_string(i) + "\",\"online\":" + (i % 3 ? "false" : "true") +
+                ",\"you\":" + (i == 7 ? "true" : "false") + ",\"record\":{\"wins\":" + std::to_string(i % 40) +
                 ",\"losses\":" + std::to_string(i % 17) + ",\"draws\":" + std::to_string(i % 5) + "}}";
     }
     return text + "],\"next\":\"" + std::to_string(count) + "\"}";
@@ -67,9 +67,8 @@ int runOnline(int argc, char** argv) {
     const auto players = [](const std::string& body) { return net::parsePlayersPage(body).has_value(); };
     benchReader("online: players page of 50", playersPage(50), runs, players);
     benchReader("online: players page of 5000", playersPage(5000), runs / 10 + 1, players);
-    benchReader("online: events page of 500", eventsPage(500), runs, [](const std::string& body) {
-        return net::parseInboxEvents(body).has_value();
-    });
+    benchReader("online: events page of 500", eventsPage(500), runs,
+                [](const std::string& body) { return net::parseInboxEvents(body).has_value(); });
     return 0;
 }
 

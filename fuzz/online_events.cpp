@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!challenges.insert(c.challenge).second) std::abort();
     if (std::set<std::string>(state.yourMove.begin(), state.yourMove.end()).size() != state.yourMove.size())
         std::abort();
-    if (std::adjacent_find(state.notices.begin(), state.notices.end(),
-                           [](const InboxNotice& a, const InboxNotice& b) { return a.id >= b.id; }) !=
-        state.notices.end())
+    if (std::adjacent_find(state.notices.begin(), state.notices.end(), [](const InboxNotice& a, const InboxNotice& b) {
+            return a.id >= b.id;
+        }) != state.notices.end())
         std::abort();
     return 0;
 }

@@ -98,9 +98,9 @@ void InboxState::markYourTurn(const std::string& game, bool yours) {
 
 void InboxState::removeChallenge(const std::string& challenge) {
     if (challenge.empty()) return;
-    incoming.erase(std::remove_if(incoming.begin(), incoming.end(),
-                                  [&](const Challenge& c) { return c.challenge == challenge; }),
-                   incoming.end());
+    incoming.erase(
+        std::remove_if(incoming.begin(), incoming.end(), [&](const Challenge& c) { return c.challenge == challenge; }),
+        incoming.end());
     eraseIf(notices, [&](const InboxNotice& n) { return n.challenge == challenge; });
 }
 

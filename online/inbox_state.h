@@ -42,8 +42,8 @@ struct InboxState {
     std::vector<std::string> yourMove;  // games where the player is to move, each once
     std::vector<InboxNotice> notices;   // oldest first
     int gameEvents = 0;                 // "your_turn", "game_started", "move", "game_over" applied
-    int challengeEvents = 0;  // challenge events applied, "game_started" of a challenge included
-    int lastNoticeId = 0;     // never reset, so notice ids stay unique across sign-ins
+    int challengeEvents = 0;            // challenge events applied, "game_started" of a challenge included
+    int lastNoticeId = 0;               // never reset, so notice ids stay unique across sign-ins
 
     // Applies one event of the feed. Kinds that no rule names change nothing.
     void applyEvent(const InboxEvent& event);

@@ -150,8 +150,7 @@ std::optional<GameDetail> parseGameDetail(std::string_view gameId, std::string_v
     GameDetail detail;
     const std::optional<rules::Color> you = jsonColor(*document, "you");
     const JsonField* moves = member(*document, "moves");
-    if (!you || !isNested(moves) || !readOpponent(*document, detail.player, detail.displayName))
-        return std::nullopt;
+    if (!you || !isNested(moves) || !readOpponent(*document, detail.player, detail.displayName)) return std::nullopt;
     std::optional<std::vector<std::string>> texts = parseJsonStringArray(moves->text, nullptr);
     if (!texts) return std::nullopt;
     detail.game = gameId;

@@ -105,8 +105,7 @@ TEST(InboxRules, EventSequences) {
          apply({declined("c1"), received("c2"), event("challenge_withdrawn", "c1", "")}),
          "in [ c2 p2 'Bo' ] move [ ] notices [ #2 challenge c2 - p2 'Bo' ] events 0 3"},
         {"a game from a received challenge was accepted here: no notice",
-         apply({received("c1"), started("g1", "c1", Color::Black)}),
-         "in [ ] move [ ] notices [ ] events 1 2"},
+         apply({received("c1"), started("g1", "c1", Color::Black)}), "in [ ] move [ ] notices [ ] events 1 2"},
         {"a game from the player's own challenge tells of the acceptance",
          [](InboxState& s) {
              s.noteOutgoingChallenge("c1", "Bo");
@@ -140,8 +139,7 @@ TEST(InboxRules, EventSequences) {
                 moved("g1", Color::White)}),
          "in [ ] move [ g1 ] notices [ #2 moved - g1 p2 'Bo' ] events 4 0"},
         {"moves without a colour flip the turn whatever colour is known",
-         apply({started("g1", "", Color::White), moved("g1", std::nullopt)}),
-         "in [ ] move [ ] notices [ ] events 2 0"},
+         apply({started("g1", "", Color::White), moved("g1", std::nullopt)}), "in [ ] move [ ] notices [ ] events 2 0"},
         {"two moves without a colour flip the game in and out",
          apply({moved("g1", std::nullopt), moved("g1", std::nullopt)}), "in [ ] move [ ] notices [ ] events 2 0"},
         {"a move of a game never named has no opponent to show", apply({moved("g1", Color::White)}),
