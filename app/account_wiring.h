@@ -5,7 +5,7 @@
 
 #include "app/log_sink.h"
 #include "net/account.h"
-#include "ui/shell_requests.h"
+#include "ui/shell/shell_requests.h"
 
 namespace chess {
 

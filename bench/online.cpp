@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "app/heap.h"
+#include "board/gl/heap.h"
 #include "bench/command.h"
 #include "bench/timing.h"
 #include "net/http_client.h"

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "ui/text_atlas.h"
-#include "ui/text_layout.h"
+#include "ui/text/text_atlas.h"
+#include "ui/text/text_layout.h"
 
 namespace {
 

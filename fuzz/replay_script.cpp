@@ -10,7 +10,7 @@
 #include "app/replay.h"
 #include "board/assets/asset_source.h"
 #include "rules/notation.h"
-#include "ui/text_atlas.h"
+#include "ui/text/text_atlas.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // A notice of the inbox: something the events feed told the player that the shell shows.
 #include <string>
 
-#include "ui/online_records.h"
+#include "ui/shell/online_records.h"
 
 namespace chess::net {
 
