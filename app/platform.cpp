@@ -1,5 +1,6 @@
 #include "app/platform.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -51,7 +52,9 @@ std::filesystem::path executablePath() {
 
 bool loadGl() { return true; }
 
-void startUp() {}
+// A browser that drops the login page's connection early must not end the game: a write to
+// a closed socket fails with EPIPE instead of raising SIGPIPE.
+void startUp() { ::signal(SIGPIPE, SIG_IGN); }
 
 void showMessage(const std::string&, const std::string&, const std::string&) {}
 

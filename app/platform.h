@@ -16,7 +16,7 @@ std::filesystem::path executablePath();
 // OpenGL is linked directly here, so there is nothing to load.
 bool loadGl();
 
-// Start-up hook, called before any argument is read; nothing to do on Linux.
+// Start-up hook, called before any argument is read: the process ignores SIGPIPE.
 void startUp();
 
 // The user-facing message hook of a failed window run; the FAIL line on standard output

@@ -3,6 +3,7 @@
 #include <array>
 #include <ostream>
 #include <string_view>
+#include <utility>
 
 #include "app/game_session.h"
 #include "app/platform.h"
@@ -10,15 +11,7 @@
 namespace chess {
 namespace {
 
-constexpr std::string_view kNoAccounts = " ignored: this build has no account service";
 constexpr std::string_view kNoOnlinePlay = " ignored: this build has no online service";
-
-std::string_view accountRequestName(AccountRequest request) {
-    static constexpr std::array<std::string_view, 5> kNames = {"log-in", "create-account", "cancel-login", "log-out",
-                                                               "delete-account"};
-    const auto index = std::size_t(request);
-    return index < kNames.size() ? kNames[index] : "unknown";
-}
 
 std::string_view onlineRequestName(OnlineRequestKind kind) {
     static constexpr std::array<std::string_view, 11> kNames = {
@@ -30,7 +23,8 @@ std::string_view onlineRequestName(OnlineRequestKind kind) {
 
 }  // namespace
 
-ShellCallbacks windowShellCallbacks(GameSession& session, LogSink log, std::ostream& out) {
+ShellCallbacks windowShellCallbacks(GameSession& session, LogSink log, std::ostream& out,
+                                    std::function<void(AccountRequest)> account) {
     ShellCallbacks callbacks;
     callbacks.setOpponent = [&session](std::optional<rules::Color> side) { session.board.opponentSide = side; };
     callbacks.setLimits = [&session](const rules::SearchLimits& limits) { session.pendingLimits = limits; };
@@ -41,9 +35,7 @@ ShellCallbacks windowShellCallbacks(GameSession& session, LogSink log, std::ostr
         else
             out << "privacy: " << url << " refused: " << refusal << '\n';
     };
-    callbacks.requestAccount = [log](AccountRequest request) {
-        log("account: " + std::string(accountRequestName(request)) + std::string(kNoAccounts));
-    };
+    callbacks.requestAccount = std::move(account);
     callbacks.requestOnline = [log](const OnlineRequest& request) {
         std::string line = "online: " + std::string(onlineRequestName(request.kind));
         if (!request.id.empty()) line += " " + request.id;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 
 #include "app/log_sink.h"
@@ -11,8 +12,9 @@ class GameSession;
 
 // The window run's answers to the shell's requests. The opponent side goes straight to the
 // board and new limits wait in the session until the computer is idle; a privacy link goes
-// to the browser with a "privacy: " line on `out`. This build has no account or online
-// service: their requests are logged through `log` and go no further.
-ShellCallbacks windowShellCallbacks(GameSession& session, LogSink log, std::ostream& out);
+// to the browser with a "privacy: " line on `out`; account requests go to `account`. This
+// build has no online service: its requests are logged through `log` and go no further.
+ShellCallbacks windowShellCallbacks(GameSession& session, LogSink log, std::ostream& out,
+                                    std::function<void(AccountRequest)> account);
 
 }  // namespace chess

@@ -5,8 +5,10 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 
+#include "app/account_wiring.h"
 #include "app/build_info.h"
 #include "app/game_session.h"
 #include "app/log_sink.h"
@@ -19,6 +21,8 @@
 #include "board/asset_source.h"
 #include "board/frame_surface.h"
 #include "board/gl.h"
+#include "net/account.h"
+#include "net/random_bytes.h"
 #include "ui/layout_report.h"
 #include "ui/mobile_shell.h"
 #include "ui/overlay_renderer.h"
@@ -28,6 +32,8 @@ namespace chess {
 namespace {
 
 constexpr float kDragThresholdPoints = 6;
+constexpr std::int64_t kBrowserWaitMs = 600000;  // ten minutes for a login in the browser
+constexpr std::int64_t kDeleteCheckMs = 5000;
 
 // The window's own framebuffer; the window belongs to the run.
 class WindowSurface final : public FrameSurface {
@@ -88,6 +94,9 @@ private:
     ui::OverlayRenderer overlay_;
     PendingLines pending_;
     LogSink log_;
+    std::unique_ptr<net::HttpClient> http_;
+    std::unique_ptr<net::TokenStore> tokenStore_;
+    net::Account account_;
     MobileShell shell_;
     StatusReport status_;
     WindowInput input_;
@@ -109,10 +118,19 @@ WindowRun::WindowRun(GLFWwindow* window, const WindowRequest& request)
       atlas_(loadAtlas(assets_)),
       overlay_(atlas_, atlas_.image),
       log_(makeLogSink(pending_)),
-      shell_(&session_.board, &atlas_, kVersion, windowShellCallbacks(session_, log_, std::cout), kDragThresholdPoints),
+      http_(net::makeHttpClient()),
+      tokenStore_(request.account.tokenStore.empty() ? net::makeTokenStore()
+                                                     : net::makeTokenStoreAt(request.account.tokenStore)),
+      account_(request.account.issuer.empty() ? kDefaultIssuer : request.account.issuer,
+               net::AccountDeps{http_.get(), tokenStore_.get(), browserHook(request.account.browserPrint, log_), {},
+                                net::randomBytes, log_, kBrowserWaitMs, kDeleteCheckMs}),
+      shell_(&session_.board, &atlas_, kVersion,
+             windowShellCallbacks(session_, log_, std::cout,
+                                  [this](AccountRequest r) { forwardAccountRequest(account_, r); }),
+             kDragThresholdPoints),
       status_(shell_, kVersion) {
-    // No account service in this build: the player is logged out for good.
-    shell_.onAccount(AccountStatus{});
+    account_.restore();
+    shell_.onAccount(accountStatusFrom(account_.snapshot()));
     drainPendingLines(pending_, std::cout);
 
     input_.shell = &shell_;
@@ -144,6 +162,7 @@ int WindowRun::run() {
         previous = now;
     }
 
+    account_.stop();
     drainPendingLines(pending_, std::cout);
     if (request_.screenshot.empty()) {
         std::cout << "zirn-chess: PASS window " << surface_.width() << 'x' << surface_.height() << " frames "
@@ -161,7 +180,7 @@ int WindowRun::run() {
 void WindowRun::frame(float dt) {
     checkWindowScale(false);
     drainPendingLines(pending_, std::cout);
-    if (shell_.onAccount(AccountStatus{})) printStatusChanges();
+    if (shell_.onAccount(accountStatusFrom(account_.snapshot()))) printStatusChanges();
     updateCursor();
 
     session_.frame(surface_, dt);

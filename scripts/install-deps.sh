@@ -28,10 +28,11 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# npm tools of the generators in tools/, each into its own git-ignored node_modules/,
-# installed again when its lock file changes.
+# npm folders with a lock file (the generators' tools in tools/ and the tests' local service in
+# tests/service), each into its own git-ignored node_modules/, installed again when its lock
+# file changes.
 root=$(cd "$(dirname "$0")/.." && pwd)
-for lock in "$root"/tools/*/package-lock.json; do
+for lock in "$root"/tools/*/package-lock.json "$root"/tests/*/package-lock.json; do
   [[ -e "$lock" ]] || continue
   dir=$(dirname "$lock")
   if [[ ! -e "$dir/node_modules/.package-lock.json" || "$lock" -nt "$dir/node_modules/.package-lock.json" ]]; then

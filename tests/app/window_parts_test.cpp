@@ -145,7 +145,8 @@ class ShellWiring : public GlTest {
 protected:
     ShellWiring()
         : session(std::string(ZIRN_BUILD_DIR) + "/assets", rules::startPosition(), 64, 64, OpponentOptions{}, nullptr),
-          callbacks(windowShellCallbacks(session, makeLogSink(pending), out)) {}
+          callbacks(windowShellCallbacks(session, makeLogSink(pending), out,
+                                         [this](AccountRequest request) { accountRequests.push_back(request); })) {}
 
     std::string drained() {
         std::ostringstream lines;
@@ -156,6 +157,7 @@ protected:
     PendingLines pending;
     std::ostringstream out;
     GameSession session;
+    std::vector<AccountRequest> accountRequests;
     ShellCallbacks callbacks;
 };
 
@@ -172,16 +174,15 @@ TEST_F(ShellWiring, OpponentAndLimitsGoToTheSession) {
     EXPECT_EQ(session.pendingLimits->timeMs, 1500);
 }
 
-TEST_F(ShellWiring, AccountAndOnlineRequestsAreOnlyLogged) {
+TEST_F(ShellWiring, AccountRequestsGoToTheAccountAndOnlineRequestsAreOnlyLogged) {
     callbacks.requestAccount(AccountRequest::LogIn);
     callbacks.requestAccount(AccountRequest::DeleteAccount);
+    EXPECT_EQ(accountRequests, (std::vector<AccountRequest>{AccountRequest::LogIn, AccountRequest::DeleteAccount}));
     callbacks.requestOnline({OnlineRequestKind::Challenge, "p-17", "", ""});
     callbacks.requestOnline({OnlineRequestKind::Resign, "", "", ""});
     callbacks.pressNoticeButton(3, NoticeButton::DeclineAndBlock);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(drained(),
-              "account: log-in ignored: this build has no account service\n"
-              "account: delete-account ignored: this build has no account service\n"
               "online: challenge p-17 ignored: this build has no online service\n"
               "online: resign ignored: this build has no online service\n"
               "online: notice 3 button Decline and block ignored: this build has no online service\n");

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "rules/notation.h"
 #include "tests/app/program_run.h"
 #include "tests/app/x_server.h"
+#include "tests/support/local_service.h"
+#include "tests/support/scripted_browser.h"
 
 namespace chess {
 namespace {
@@ -64,7 +67,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    static std::vector<std::string> display() { return {server_->environment()}; }
+    // The display, and a configuration folder of the tests' own: no run reads or writes the
+    // player's token file.
+    static std::vector<std::string> display() {
+        static const std::string config =
+            (fs::temp_directory_path() / ("zirn-window-config-" + std::to_string(::getpid()))).string();
+        return {server_->environment(), "XDG_CONFIG_HOME=" + config};
+    }
     static ProgramRun runWindow(const std::vector<std::string>& args) { return runProgram(kProgram, args, display()); }
 
     // xdotool against the server: pointer moves and clicks, keys.
@@ -183,13 +192,11 @@ TEST_F(WindowRun, APlayerMovesChoosesTheComputerAndTakesBack) {
     click(window, squareInWindow(start, "e4"));
     ASSERT_TRUE(game.waitForOutput("hot-seat: move e2e4 ongoing turn black\n")) << game.out();
 
-    // The menu: the computer takes Black at the gentle strength; a log-in goes nowhere.
+    // The menu: the computer takes Black at the gentle strength.
     click(window, centreAfter(start, ", Menu "));
     ASSERT_TRUE(game.waitForOutput("menu: row 'Close'")) << game.out();
     click(window, centreAfter(game.out(), "menu: row 'Gentle'"));
     ASSERT_TRUE(game.waitForOutput("ui menu strength Gentle\n")) << game.out();
-    click(window, centreAfter(game.out(), "menu: row 'Log in'"));
-    ASSERT_TRUE(game.waitForOutput("account: log-in ignored: this build has no account service\n")) << game.out();
     click(window, centreAfter(game.out(), "menu: row 'Black'"));
     ASSERT_TRUE(game.waitForOutput("ui menu play-against Black\n")) << game.out();
     ASSERT_TRUE(game.waitForOutput("hot-seat: engine ")) << game.out();
@@ -255,6 +262,104 @@ TEST_F(WindowRun, TheComputersSearchNeverHoldsUpTheFrames) {
     const ProgramRun quit = game.wait(30s);
     EXPECT_EQ(quit.exitCode, 0) << quit.out << quit.err;
     EXPECT_TRUE(quit.lastLine(quit.out).ends_with(" moves 0")) << quit.out;
+}
+
+// The address the game printed for the browser ("--browser print").
+std::string browseUrl(const std::string& out) {
+    const std::string prefix = "account: browse: ";
+    const std::size_t at = out.rfind(prefix);
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + prefix.size();
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+class WindowAccount : public WindowRun {
+protected:
+    static void SetUpTestSuite() {
+        WindowRun::SetUpTestSuite();
+        service_ = std::make_unique<testing::LocalService>();
+    }
+    static void TearDownTestSuite() {
+        service_.reset();
+        WindowRun::TearDownTestSuite();
+    }
+    std::vector<std::string> accountArgs() const {
+        return {"--browser", "print", "--auth-issuer", service_->issuer(), "--auth-store", (dir / "account").string()};
+    }
+    // Opens the menu and clicks its Log in row; gives the address the game asks the browser for.
+    static std::string logInFromTheMenu(ProgramProcess& game, const std::string& window) {
+        click(window, centreAfter(game.out(), ", Menu "));
+        EXPECT_TRUE(game.waitForOutput("menu: row 'Log in'")) << game.out();
+        click(window, centreAfter(game.out(), "menu: row 'Log in'"));
+        EXPECT_TRUE(game.waitForOutput("account: browse: ")) << game.out();
+        return browseUrl(game.out());
+    }
+
+    // Ctrl+Q goes as presses only (see quitKey); the next window of the suite must not find
+    // the keys still held.
+    static void quitAndRelease(const std::string& window) {
+        quitKey({"--window", window});
+        xdotool({"keyup", "ctrl+q"});
+    }
+
+    static inline std::unique_ptr<testing::LocalService> service_;
+};
+
+TEST_F(WindowAccount, ALoginFromTheMenuSignsTheShellIn) {
+    ProgramProcess game(kProgram, accountArgs(), display());
+    ASSERT_TRUE(game.waitForOutput("ui: controls ")) << game.out();
+    ASSERT_TRUE(game.waitForOutput("account: restore none\n")) << game.out();
+    const std::string window = windowId();
+    const std::string url = logInFromTheMenu(game, window);
+    ASSERT_TRUE(url.starts_with(service_->issuer() + "/protocol/openid-connect/auth?")) << url;
+
+    const testing::BrowserRun browser = testing::runScriptedBrowser(url);
+    EXPECT_EQ(browser.callbackStatus, 200) << browser.out << browser.err;
+    ASSERT_TRUE(game.waitForOutput("account: login signed in as Alice\n")) << game.out();
+    ASSERT_TRUE(game.waitForOutput("menu: row 'Log out'")) << game.out();
+    quitAndRelease(window);
+    const ProgramRun run = game.wait(30s);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(run.lastLine(run.out).starts_with("zirn-chess: PASS window ")) << run.out;
+    EXPECT_TRUE(testing::slurp((dir / "account").string()).ends_with("\nAlice\n"));
+
+    // The next start restores the session.
+    ProgramProcess again(kProgram, accountArgs(), display());
+    ASSERT_TRUE(again.waitForOutput("account: restore signed in as Alice\n")) << again.out();
+    quitAndRelease(windowId());
+    EXPECT_EQ(again.wait(30s).exitCode, 0);
+}
+
+TEST_F(WindowAccount, CtrlQDuringTheBrowserWaitEndsTheRunAtOnce) {
+    ProgramProcess game(kProgram, accountArgs(), display());
+    ASSERT_TRUE(game.waitForOutput("ui: controls ")) << game.out();
+    const std::string window = windowId();
+    logInFromTheMenu(game, window);
+    ASSERT_TRUE(game.waitForOutput("account: login browser opened\n")) << game.out();
+    const auto start = std::chrono::steady_clock::now();
+    quitKey({"--window", window});
+    const ProgramRun run = game.wait(30s);
+    const auto took = std::chrono::steady_clock::now() - start;
+    xdotool({"keyup", "ctrl+q"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("account: login cancelled\n"), std::string::npos) << run.out;
+    EXPECT_LT(took, 1s);
+}
+
+TEST_F(WindowAccount, WithoutLibcurlTheLoginSaysSo) {
+    const fs::path stand = dir / "no-curl";
+    fs::create_directories(stand);
+    for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4"}) std::ofstream(stand / name) << "not a library";
+    std::vector<std::string> env = display();
+    env.push_back("LD_LIBRARY_PATH=" + stand.string());
+    ProgramProcess game(kProgram, accountArgs(), env);
+    ASSERT_TRUE(game.waitForOutput("ui: controls ")) << game.out();
+    const std::string window = windowId();
+    const testing::BrowserRun browser = testing::runScriptedBrowser(logInFromTheMenu(game, window));
+    EXPECT_EQ(browser.callbackStatus, 200) << browser.err;
+    ASSERT_TRUE(game.waitForOutput("account: login token request failed: libcurl.so.4 not found\n")) << game.out();
+    quitAndRelease(window);
+    EXPECT_EQ(game.wait(30s).exitCode, 0);
 }
 
 }  // namespace

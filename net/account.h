@@ -1,0 +1,137 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "net/http_client.h"
+#include "net/loopback_listener.h"
+#include "net/oidc_request.h"
+#include "net/token_store.h"
+
+namespace chess::net {
+
+enum class AccountState : std::uint8_t {
+    SignedOut = 0,
+    Restoring = 1,
+    Waiting = 2,
+    Exchanging = 3,
+    SignedIn = 4,
+    SigningOut = 5,
+    Deleting = 6
+};
+
+// "signed-out", "restoring", "waiting", "exchanging", "signed-in", "signing-out",
+// "deleting"; "?" for any other value.
+const char* accountStateName(AccountState state);
+
+// The account as the main thread sees it: one copy taken under the account's lock.
+struct AccountView {
+    AccountState state = AccountState::SignedOut;
+    std::string userName;  // display name; empty when none
+    std::string notice;    // one sentence about the last outcome; empty when nothing to say
+    bool online = false;   // the realm confirmed the session during this run
+    std::int32_t changeCounter = 0;
+
+    friend bool operator==(const AccountView&, const AccountView&) = default;
+};
+
+// A platform's own browser session: (authorize URL, callback scheme, cancel flag, wait in
+// ms, error out) → the URL the session was finally sent to; nothing, with the error, otherwise.
+using PlatformAuthorize = std::function<std::optional<std::string>(
+    const std::string&, const std::string&, const std::atomic<bool>&, std::int64_t, std::string*)>;
+
+struct AccountDeps {
+    HttpClient* client = nullptr;                            // not owned; only postForm is used
+    TokenStore* store = nullptr;                             // not owned
+    std::function<std::string(const std::string&)> openUrl;  // empty answer: the browser opened
+    PlatformAuthorize platformAuthorize;                     // empty: the loopback listener is used
+    std::function<std::string(std::size_t)> randomBytes;     // may throw
+    std::function<void(const std::string&)> logSink;         // empty: nothing is logged
+    std::int64_t browserWaitMs = 600000;
+    std::int64_t deleteCheckMs = 5000;
+};
+
+// The notice after a token request that got no answer: the libcurl sentence when the client
+// has no libcurl, else the unreachable-server sentence.
+std::string loginFailureNotice(const HttpResponse& response);
+
+// The player's account at the login realm: browser login with PKCE, the session kept in the
+// token store across runs, the access token for the online components and its renewal,
+// logout with revocation and account deletion. Each flow runs on one worker thread at a
+// time; the main thread reads snapshots. Renewals run on the asking thread.
+class Account {
+public:
+    Account(std::string issuer, AccountDeps deps);
+    ~Account();
+    Account(const Account&) = delete;
+    Account& operator=(const Account&) = delete;
+
+    // Ends a running browser wait and joins the worker; afterwards no account work runs.
+    void stop();
+
+    AccountView snapshot() const;
+    std::string accessToken() const;  // empty when there is none
+
+    void restore();
+    void logIn(bool createAccount);
+    void cancel();
+    void logOut();
+    void deleteAccount();
+
+    // Renewal after the service refused `rejectedToken`: true when the caller should retry
+    // with the token accessToken now gives. Safe from any thread.
+    bool renew(const std::string& rejectedToken);
+    bool renewNow();
+
+private:
+    enum class Flow : std::uint8_t { Restore, LogIn, CreateAccount, LogOut, Delete };
+
+    // What one browser round trip gives back besides the callback.
+    struct RoundTrip {
+        std::optional<Callback> callback;
+        std::string error;
+        const char* notice = "";
+    };
+
+    // The deletion check's answer: deleted (or no longer deleting), kept, or not checked.
+    enum class DeleteCheck : std::uint8_t { Deleted = 0, Kept = 1, NotChecked = 2 };
+
+    void publish(AccountState state, std::string userName, std::string notice, bool online);
+    void publishLocked(AccountState state, std::string userName, std::string notice, bool online);
+    void log(const std::string& line) const;
+    void runTask(Flow flow, std::function<void()> task);
+    void endFailed(Flow flow, const char* what);
+
+    void doRestore();
+    void doLogIn(bool createAccount);
+    void doLogOut(std::string refreshToken);
+    void doDeleteAccount();
+    bool doRenew(const std::string* rejectedToken);
+
+    std::optional<Callback> awaitCallback(const char* purpose, AuthorizeRequest& request);
+    RoundTrip authorizeInBrowser(const char* purpose, AuthorizeRequest& request, const CallbackHandler& handler);
+    DeleteCheck checkDeleted(const char* when);
+    void runChecker(const std::atomic<bool>& stopChecker);
+    std::string tokenUrl() const;
+
+    const std::string issuer_;
+    const AccountDeps deps_;
+
+    std::mutex renewMutex_;  // one refresh grant with the current token at a time; before viewMutex_
+    mutable std::mutex viewMutex_;
+    AccountView view_;
+    std::string access_;
+    std::string refresh_;
+    std::string loginHint_;
+
+    std::atomic<bool> cancelFlag_{false};
+    std::atomic<bool> stopFlag_{false};
+    std::thread worker_;
+};
+
+}  // namespace chess::net

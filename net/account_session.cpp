@@ -1,0 +1,141 @@
+// The flows that use the refresh token without the browser: the restore at start, the
+// renewal of a refused access token, and the logout with revocation.
+#include <utility>
+
+#include "net/account.h"
+#include "net/account_texts.h"
+#include "net/token_grant.h"
+
+namespace chess::net {
+namespace {
+
+bool sessionState(AccountState state) { return state == AccountState::SignedIn || state == AccountState::Deleting; }
+
+std::string storeSuffix(const std::string& storeError) {
+    return storeError.empty() ? std::string() : "; the store: " + storeError;
+}
+
+}  // namespace
+
+void Account::doRestore() {
+    std::string error;
+    const std::optional<SavedAccount> saved = deps_.store->load(&error);
+    if (!saved) {
+        log(error.empty() ? std::string("restore none") : "restore unreadable: " + error);
+        publish(AccountState::SignedOut, "", "", false);
+        return;
+    }
+    publish(AccountState::Restoring, saved->userName, "", false);
+
+    const GrantAnswer answer =
+        readGrantAnswer(deps_.client->postForm(tokenUrl(), refreshGrantForm(saved->refreshToken, kClientId)));
+    switch (answer.kind) {
+        case GrantAnswer::Kind::Tokens: {
+            const TokenSet& tokens = answer.tokens;
+            std::string name = displayNameClaim(tokens.idToken);
+            if (name.empty()) name = saved->userName;
+            const std::string refresh = tokens.refreshToken.empty() ? saved->refreshToken : tokens.refreshToken;
+            std::string storeError;
+            if (!deps_.store->save(SavedAccount{refresh, name}, &storeError)) log("store not saved: " + storeError);
+            log("restore signed in as " + name);
+            const std::lock_guard lock(viewMutex_);
+            access_ = tokens.accessToken;
+            refresh_ = refresh;
+            loginHint_ = preferredUsernameClaim(tokens.idToken);
+            publishLocked(AccountState::SignedIn, std::move(name), "", true);
+            return;
+        }
+        case GrantAnswer::Kind::Refused: {
+            std::string storeError;
+            deps_.store->erase(&storeError);
+            log("restore refused: " + answer.error + storeSuffix(storeError));
+            publish(AccountState::SignedOut, "", kNoticeLoggedOut, false);
+            return;
+        }
+        case GrantAnswer::Kind::NoAnswer: {
+            log("restore offline: " + answer.error);
+            const std::lock_guard lock(viewMutex_);
+            refresh_ = saved->refreshToken;
+            publishLocked(AccountState::SignedIn, saved->userName, "", false);
+            return;
+        }
+    }
+}
+
+bool Account::doRenew(const std::string* rejected) {
+    std::string before;
+    {
+        const std::lock_guard lock(viewMutex_);
+        if (!sessionState(view_.state) || refresh_.empty()) return false;
+        if (rejected && !access_.empty() && access_ != *rejected) return true;  // already replaced
+        before = refresh_;
+    }
+    const std::lock_guard renewing(renewMutex_);
+    std::string sent, knownName;
+    {
+        const std::lock_guard lock(viewMutex_);
+        if (!sessionState(view_.state) || refresh_.empty()) return false;
+        // A renewal that finished while this one waited has done the work.
+        if (!access_.empty() && (rejected ? access_ != *rejected : refresh_ != before)) return true;
+        sent = refresh_;
+        knownName = view_.userName;
+    }
+    const GrantAnswer answer = readGrantAnswer(deps_.client->postForm(tokenUrl(), refreshGrantForm(sent, kClientId)));
+
+    const std::lock_guard lock(viewMutex_);
+    if (!sessionState(view_.state) || refresh_ != sent) {
+        return sessionState(view_.state) && !access_.empty() && refresh_ != sent;
+    }
+    switch (answer.kind) {
+        case GrantAnswer::Kind::NoAnswer: log("renew offline: " + answer.error); return false;
+        case GrantAnswer::Kind::Tokens: {
+            const TokenSet& tokens = answer.tokens;
+            std::string name = displayNameClaim(tokens.idToken);
+            if (name.empty()) name = knownName;
+            refresh_ = tokens.refreshToken.empty() ? sent : tokens.refreshToken;
+            access_ = tokens.accessToken;
+            if (std::string hint = preferredUsernameClaim(tokens.idToken); !hint.empty()) loginHint_ = std::move(hint);
+            std::string storeError;
+            if (!deps_.store->save(SavedAccount{refresh_, name}, &storeError)) log("store not saved: " + storeError);
+            view_.userName = std::move(name);
+            view_.online = true;
+            ++view_.changeCounter;
+            log("renewed");
+            return true;
+        }
+        case GrantAnswer::Kind::Refused: {
+            std::string storeError;
+            deps_.store->erase(&storeError);
+            access_.clear();
+            refresh_.clear();
+            const bool wasDeleting = view_.state == AccountState::Deleting;
+            view_.state = AccountState::SignedOut;
+            view_.userName.clear();
+            view_.notice = wasDeleting ? kNoticeDeleted : kNoticeLoggedOut;
+            view_.online = false;
+            ++view_.changeCounter;
+            if (wasDeleting) cancelFlag_.exchange(true);  // the deletion's browser wait ends
+            log("renew refused: " + answer.error + storeSuffix(storeError));
+            return false;
+        }
+    }
+    return false;
+}
+
+void Account::doLogOut(std::string refreshToken) {
+    std::string storeError;
+    if (!deps_.store->erase(&storeError)) log("store not erased: " + storeError);
+    if (!refreshToken.empty()) {
+        const HttpResponse response =
+            deps_.client->postForm(realmEndpoints(issuer_).revoke, revocationForm(refreshToken, kClientId));
+        if (response.status == 200)
+            log("logout revoked");
+        else
+            log("logout not revoked (" +
+                (response.status != 0 ? "http " + std::to_string(response.status) : response.error) +
+                "); forgotten here");
+    }
+    publish(AccountState::SignedOut, "", "", false);
+}
+
+}  // namespace chess::net

@@ -1,0 +1,329 @@
+// The account's entry points, its published views and the browser login, over a scripted
+// HTTP client and the real loopback listener.
+#include <stdexcept>
+
+#include "net/oidc_request.h"
+#include "net/pkce.h"
+#include "net/result_page.h"
+#include "tests/net/account_fixture.h"
+
+namespace chess::net {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AccountTest;
+using testing::aliceIdToken;
+using testing::idToken;
+using testing::kTokenUrl;
+using testing::oauthError;
+using testing::parameter;
+using testing::tokenAnswer;
+using S = AccountState;
+
+const std::string kUnfinished = "Logging in did not finish. Try again.";
+
+TEST(AccountStateName, Texts) {
+    const std::vector<std::pair<AccountState, std::string>> table = {
+        {S::SignedOut, "signed-out"},  {S::Restoring, "restoring"}, {S::Waiting, "waiting"},
+        {S::Exchanging, "exchanging"}, {S::SignedIn, "signed-in"},  {S::SigningOut, "signing-out"},
+        {S::Deleting, "deleting"},     {AccountState(7), "?"}};
+    for (const auto& [state, text] : table) EXPECT_EQ(accountStateName(state), text);
+}
+
+TEST(LoginFailureNotice, LibcurlOnlyWhenNoAnswerNamesIt) {
+    const std::string libcurl = "Logging in needs libcurl, which this computer does not have.";
+    const std::string unreachable = "The login server could not be reached. Try again later.";
+    const std::vector<std::pair<HttpResponse, std::string>> table = {
+        {{0, "", "libcurl.so.4 not found"}, libcurl},
+        {{0, "", "libcurl.so.4 lacks a function"}, libcurl},
+        {{0, "", "libcurl"}, libcurl},
+        {{0, "", "curl_easy_init failed"}, unreachable},
+        {{0, "", "libc"}, unreachable},
+        {{0, "", "curl: Couldn't connect to server"}, unreachable},
+        {{503, "", "libcurl.so.4 not found"}, unreachable},
+    };
+    for (const auto& [response, notice] : table) EXPECT_EQ(loginFailureNotice(response), notice) << response.error;
+}
+
+TEST_F(AccountTest, AFreshAccountIsSignedOut) {
+    make();
+    EXPECT_EQ(account->snapshot(), (AccountView{S::SignedOut, "", "", false, 0}));
+    EXPECT_EQ(account->accessToken(), "");
+}
+
+TEST_F(AccountTest, EntryPointsOutsideTheirStatesLogAndChangeNothing) {
+    make();
+    account->logOut();
+    account->deleteAccount();
+    account->cancel();
+    EXPECT_EQ(account->snapshot().changeCounter, 0);
+
+    account->logIn(false);
+    EXPECT_EQ(account->snapshot(), (AccountView{S::Waiting, "", "", false, 1}));
+    const std::string port = std::to_string(listenerPort());
+    account->logIn(false);
+    account->logIn(true);
+    account->restore();  // says nothing
+    account->logOut();
+    account->deleteAccount();
+    EXPECT_EQ(account->snapshot().changeCounter, 1);
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "account: logout ignored: signed-out", "account: delete-account ignored: signed-out",
+                           "account: login listening on 127.0.0.1:" + port, "account: login browser opened",
+                           "account: login ignored: waiting", "account: create-account ignored: waiting",
+                           "account: logout ignored: waiting", "account: delete-account ignored: waiting"}));
+}
+
+TEST_F(AccountTest, ALoginLogsPublishesAndStoresInOrder) {
+    make();
+    client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
+    account->logIn(false);
+    const std::string url = browserUrl();
+    const std::string verifier = base64UrlEncode(std::string(32, '\x2a'));
+    EXPECT_EQ(parameter(url, "code_challenge"), pkceChallenge(verifier));
+    EXPECT_EQ(parameter(url, "state"), base64UrlEncode(std::string(16, '\x2a')));
+    EXPECT_EQ(url.find("prompt="), std::string::npos);
+
+    EXPECT_TRUE(comeBack("code=the-code").ends_with(loginResultText(true)));
+    EXPECT_EQ(settle(S::SignedIn), (AccountView{S::SignedIn, "Alice", "", true, 3}));
+    EXPECT_EQ(account->accessToken(), "A1");
+    EXPECT_EQ(tokenFileContent(), "R1\nAlice\n");
+
+    const std::string port = std::to_string(listenerPort());
+    EXPECT_EQ(lines(), (std::vector<std::string>{"account: login listening on 127.0.0.1:" + port,
+                                                 "account: login browser opened", "account: login callback received",
+                                                 "account: stored in " + tokenFile.string(),
+                                                 "account: login signed in as Alice"}));
+    const auto posts = client.posts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].url, kTokenUrl);
+    EXPECT_EQ(posts[0].form,
+              codeGrantForm("the-code", "http://127.0.0.1:" + port + "/callback", verifier, "zirn-chess-app"));
+}
+
+TEST_F(AccountTest, CreatingAnAccountAsksForTheRegistrationPage) {
+    make();
+    client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
+    account->logIn(true);
+    EXPECT_EQ(parameter(browserUrl(), "prompt"), "create");
+    comeBack("code=c");
+    settle(S::SignedIn);
+    EXPECT_TRUE(logged("account: create-account callback received"));
+    EXPECT_TRUE(logged("account: create-account signed in as Alice"));
+}
+
+// Every way a login ends signed out: the line it logs and the notice it leaves.
+TEST_F(AccountTest, LoginFailures) {
+    struct Case {
+        const char* what;
+        std::string query;
+        HttpResponse answer;
+        std::string line;
+        std::string notice;
+        bool pageSaysLoggedIn;
+    };
+    const std::vector<Case> table = {
+        {"realm error",
+         "error=access_denied",
+         {},
+         "login callback refused: the server said access_denied",
+         kUnfinished,
+         false},
+        {"no code", "code=", {}, "login callback refused: no code", kUnfinished, false},
+        {"other issuer",
+         "code=c&iss=http%3A%2F%2Fevil",
+         {},
+         "login callback refused: the issuer is not the realm",
+         kUnfinished,
+         false},
+        {"forged error line",
+         "error=x%0Azirn-chess%3A%20PASS%20window",
+         {},
+         "login callback refused: the server said xzirn-chess: PASS window",
+         kUnfinished,
+         false},
+        {"invalid_grant", "code=c", oauthError("invalid_grant"), "login token refused: invalid_grant", kUnfinished,
+         true},
+        {"html 503", "code=c", {503, "<html>down</html>", ""}, "login token refused: http 503", kUnfinished, true},
+        {"no libcurl",
+         "code=c",
+         {0, "", "libcurl.so.4 not found"},
+         "login token request failed: libcurl.so.4 not found",
+         "Logging in needs libcurl, which this computer does not have.",
+         true},
+        {"unreachable",
+         "code=c",
+         {0, "", "curl: Couldn't connect to server"},
+         "login token request failed: curl: Couldn't connect to server",
+         "The login server could not be reached. Try again later.",
+         true},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        make();
+        clearLines();
+        client.answerAll(c.answer);
+        const std::size_t opened = urls().size();
+        account->logIn(false);
+        const std::string page = comeBack(c.query, opened);
+        EXPECT_TRUE(page.ends_with(loginResultText(c.pageSaysLoggedIn)));
+        EXPECT_TRUE(waitForLine("account: " + c.line));
+        const AccountView view = settle(S::SignedOut);
+        EXPECT_EQ(view.notice, c.notice);
+        EXPECT_EQ(view.userName, "");
+        EXPECT_FALSE(view.online);
+        EXPECT_EQ(account->accessToken(), "");
+        EXPECT_FALSE(tokenFileContent());
+    }
+}
+
+// A page or process that finds the port cannot end someone else's login.
+TEST_F(AccountTest, ARedirectWithAnotherStateGetsTheFailurePageAndTheLoginWaitsOn) {
+    make();
+    client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
+    account->logIn(false);
+    EXPECT_TRUE(comeBack("code=x&state=forged").ends_with(loginResultText(false)));
+    EXPECT_TRUE(comeBack("state=").ends_with(loginResultText(false)));
+    EXPECT_EQ(account->snapshot().state, S::Waiting);
+    EXPECT_EQ(client.postCount(), 0u);
+    comeBack("code=c");
+    EXPECT_EQ(settle(S::SignedIn).userName, "Alice");
+}
+
+TEST_F(AccountTest, AnIdTokenWithoutDisplayNameSignsInWithoutName) {
+    make();
+    client.answerAll(tokenAnswer("A1", "R1", idToken(R"({"preferred_username":"alice"})")));
+    account->logIn(false);
+    comeBack("code=c");
+    EXPECT_EQ(settle(S::SignedIn), (AccountView{S::SignedIn, "", "", true, 3}));
+    EXPECT_EQ(lines().back(), "account: login signed in as ");
+}
+
+TEST_F(AccountTest, AnAnswerWithoutRefreshTokenSignsInForThisRunOnly) {
+    make();
+    client.answerAll(tokenAnswer("A1", "", aliceIdToken()));
+    account->logIn(false);
+    comeBack("code=c");
+    settle(S::SignedIn);
+    EXPECT_TRUE(logged("account: store not saved: no refresh token"));
+    EXPECT_FALSE(tokenFileContent());
+    const std::size_t posts = client.postCount();
+    EXPECT_FALSE(account->renew("A1"));  // nothing to renew with
+    EXPECT_EQ(client.postCount(), posts);
+}
+
+TEST_F(AccountTest, AStoreThatCannotBeWrittenDoesNotStopTheLogin) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "blocker") << "a file where the folder should be";
+    store = makeTokenStoreAt(dir / "blocker" / "account");
+    make();
+    client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
+    account->logIn(false);
+    comeBack("code=c");
+    EXPECT_EQ(settle(S::SignedIn).userName, "Alice");
+    bool reported = false;
+    for (const std::string& line : lines()) reported |= line.starts_with("account: store not saved: ");
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(AccountTest, CancelDuringTheBrowserWait) {
+    make();
+    account->logIn(false);
+    browserUrl();
+    account->cancel();
+    EXPECT_TRUE(waitForLine("account: login cancelled"));
+    EXPECT_EQ(settle(S::SignedOut), (AccountView{S::SignedOut, "", "", false, 2}));
+}
+
+TEST_F(AccountTest, CancelOutsideAWaitIsNotRemembered) {
+    make();
+    logInWith(tokenAnswer("A1", "R1", aliceIdToken()));
+    account->cancel();  // signed in: nothing to cancel
+    client.answerAll(tokenAnswer("A2", "R2", aliceIdToken()));
+    account->logOut();
+    settle(S::SignedOut);
+    account->logIn(false);
+    browserUrl(1);
+    EXPECT_EQ(account->snapshot().state, S::Waiting);
+    comeBack("code=c", 1);
+    EXPECT_EQ(settle(S::SignedIn).userName, "Alice");
+}
+
+TEST_F(AccountTest, ABrowserWaitThatTimesOut) {
+    AccountDeps d = deps();
+    d.browserWaitMs = 100;
+    make(std::move(d));
+    account->logIn(false);
+    EXPECT_TRUE(waitForLine("account: login timed out"));
+    EXPECT_EQ(settle(S::SignedOut).notice, kUnfinished);
+}
+
+TEST_F(AccountTest, ABrowserThatCannotBeOpened) {
+    browserAnswer = "xdg-open: No such file or directory";
+    make();
+    account->logIn(false);
+    EXPECT_TRUE(waitForLine("account: login browser refused: xdg-open: No such file or directory"));
+    EXPECT_EQ(settle(S::SignedOut).notice, "Your browser could not be opened.");
+}
+
+TEST_F(AccountTest, StopDuringTheBrowserWaitReturnsPromptly) {
+    make();
+    account->logIn(false);
+    browserUrl();
+    const auto start = std::chrono::steady_clock::now();
+    account->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_TRUE(logged("account: login cancelled"));
+    EXPECT_EQ(account->snapshot().state, S::SignedOut);
+}
+
+// A random source that fails ends the login as a failed one instead of ending the program.
+TEST_F(AccountTest, ARandomSourceThatThrowsEndsTheLoginAsFailed) {
+    AccountDeps d = deps();
+    d.randomBytes = [](std::size_t) -> std::string { throw std::runtime_error("getrandom: Function not implemented"); };
+    make(std::move(d));
+    account->logIn(false);
+    EXPECT_TRUE(waitForLine("account: login failed: getrandom: Function not implemented"));
+    EXPECT_EQ(settle(S::SignedOut), (AccountView{S::SignedOut, "", kUnfinished, false, 2}));
+}
+
+TEST_F(AccountTest, APlatformBrowserSessionReturnsTheAppRedirect) {
+    struct Case {
+        std::optional<std::string> redirect;
+        std::string error;
+        std::string line;
+        std::string notice;
+    };
+    const std::vector<Case> table = {
+        {"app.zirnchess:/oauth2redirect?code=c&state=" + base64UrlEncode(std::string(16, '\x2a')), "",
+         "account: login signed in as Alice", ""},
+        {"https://elsewhere/?code=c", "", "account: login callback refused: not the app's redirect", kUnfinished},
+        {std::nullopt, "cancelled", "account: login cancelled", ""},
+        {std::nullopt, "timed out", "account: login timed out", kUnfinished},
+        {std::nullopt, "no browser", "account: login no browser", "Your browser could not be opened."},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.line);
+        AccountDeps d = deps();
+        std::string scheme;
+        d.platformAuthorize = [&](const std::string& url, const std::string& callbackScheme, const std::atomic<bool>&,
+                                  std::int64_t, std::string* error) {
+            scheme = callbackScheme;
+            EXPECT_EQ(parameter(url, "redirect_uri"), "app.zirnchess:/oauth2redirect");
+            if (!c.redirect) *error = c.error;
+            return c.redirect;
+        };
+        make(std::move(d));
+        clearLines();
+        client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
+        account->logIn(false);
+        EXPECT_TRUE(waitForLine(c.line));
+        account->stop();
+        EXPECT_EQ(scheme, "app.zirnchess");
+        EXPECT_EQ(account->snapshot().notice, c.notice);
+        EXPECT_TRUE(logged("account: login browser session opened"));
+    }
+}
+
+}  // namespace
+}  // namespace chess::net

@@ -1,0 +1,229 @@
+// The account end to end: the project's local OpenID Connect provider, the real libcurl
+// client, the real loopback listener and token file, and a scripted browser that logs in on
+// the provider's pages.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "net/account.h"
+#include "net/http_client.h"
+#include "net/json.h"
+#include "net/json_fields.h"
+#include "net/random_bytes.h"
+#include "net/token_store.h"
+#include "tests/net/account_fixture.h"
+#include "tests/support/local_service.h"
+#include "tests/support/scripted_browser.h"
+
+namespace chess::net {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::BrowserOptions;
+using testing::BrowserRun;
+using testing::eventually;
+using testing::LocalService;
+using S = AccountState;
+
+class AccountService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() / ("zirn-account-service-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        tokenFile = dir / "zirn-chess" / "account";
+        store = makeTokenStoreAt(tokenFile);
+    }
+    void TearDown() override {
+        account.reset();
+        if (browser.joinable()) browser.join();
+        std::filesystem::remove_all(dir);
+    }
+
+    // A new account (a new run of the game) on the same token file.
+    Account& start(std::int64_t deleteCheckMs = 60000) {
+        account.reset();
+        if (browser.joinable()) browser.join();
+        AccountDeps deps;
+        deps.client = http.get();
+        deps.store = store.get();
+        deps.openUrl = [this](const std::string& url) {
+            browser = std::thread([this, url] {
+                BrowserRun run = testing::runScriptedBrowser(url, browserOptions);
+                const std::lock_guard lock(mutex);
+                browserRuns.push_back(std::move(run));
+            });
+            return std::string();
+        };
+        deps.randomBytes = randomBytes;
+        deps.logSink = [this](const std::string& line) {
+            const std::lock_guard lock(mutex);
+            lines.push_back(line);
+        };
+        deps.browserWaitMs = 60000;
+        deps.deleteCheckMs = deleteCheckMs;
+        account = std::make_unique<Account>(service->issuer(), std::move(deps));
+        return *account;
+    }
+
+    bool logged(const std::string& line) {
+        const std::lock_guard lock(mutex);
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    bool waitForLine(const std::string& line) {
+        return eventually([&] { return logged(line); }, 60s);
+    }
+    std::string allLines() {
+        const std::lock_guard lock(mutex);
+        std::string all;
+        for (const std::string& l : lines) all += l + "\n";
+        return all;
+    }
+    AccountView settle(S state) {
+        EXPECT_TRUE(eventually([&] { return account->snapshot().state == state; }, 60s)) << allLines();
+        return account->snapshot();
+    }
+    std::optional<SavedAccount> saved() { return store->load(nullptr); }
+
+    // Logs in as alice through the provider's page.
+    void logIn() {
+        start();
+        account->logIn(false);
+        ASSERT_EQ(settle(S::SignedIn).userName, "Alice");
+    }
+
+    // The provider's request log: the paths it was asked for, in order.
+    std::vector<std::string> requestPaths() {
+        HttpRequest request;
+        request.url = service->control("log");
+        const HttpResponse answer = http->send(request);
+        std::vector<std::string> paths;
+        const std::optional<JsonObject> body = parseJsonObject(answer.body, nullptr);
+        if (!body) return paths;
+        for (const JsonObject& request : jsonObjects(*body, "requests").value_or(std::vector<JsonObject>{}))
+            paths.push_back(jsonText(request, "method") + " " + jsonText(request, "path"));
+        return paths;
+    }
+
+    static void SetUpTestSuite() { service = new LocalService(); }
+    static void TearDownTestSuite() {
+        delete service;
+        service = nullptr;
+    }
+    static LocalService* service;
+
+    std::filesystem::path dir, tokenFile;
+    std::unique_ptr<HttpClient> http = makeHttpClient();
+    std::unique_ptr<TokenStore> store;
+    BrowserOptions browserOptions;
+    std::unique_ptr<Account> account;
+    std::thread browser;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    std::vector<BrowserRun> browserRuns;
+};
+
+LocalService* AccountService::service = nullptr;
+
+TEST_F(AccountService, ALoginStoresTheProvidersRefreshTokenPrivately) {
+    logIn();
+    EXPECT_TRUE(account->snapshot().online);
+    EXPECT_FALSE(account->accessToken().empty());
+    const std::optional<SavedAccount> file = saved();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->userName, "Alice");
+    EXPECT_GE(file->refreshToken.size(), 20u);
+    struct stat info {};
+    ASSERT_EQ(::stat(tokenFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    browser.join();
+    ASSERT_EQ(browserRuns.size(), 1u);
+    EXPECT_EQ(browserRuns[0].callbackStatus, 200) << browserRuns[0].err;
+    EXPECT_TRUE(logged("account: login callback received"));
+    EXPECT_TRUE(logged("account: stored in " + tokenFile.string()));
+
+    // The next run restores the session, and the provider's rotation rewrites the file.
+    start();
+    account->restore();
+    EXPECT_EQ(settle(S::SignedIn), (AccountView{S::SignedIn, "Alice", "", true, 3}));
+    EXPECT_TRUE(logged("account: restore signed in as Alice"));
+    const std::optional<SavedAccount> rotated = saved();
+    ASSERT_TRUE(rotated);
+    EXPECT_NE(rotated->refreshToken, file->refreshToken);
+    EXPECT_EQ(rotated->userName, "Alice");
+
+    // A renewal with the refused access token gets a new one.
+    const std::string before = account->accessToken();
+    EXPECT_TRUE(account->renew(before));
+    EXPECT_NE(account->accessToken(), before);
+    EXPECT_TRUE(logged("account: renewed"));
+}
+
+TEST_F(AccountService, LogoutRevokesAtTheProviderAndForgetsTheFile) {
+    logIn();
+    const std::size_t before = requestPaths().size();
+    account->logOut();
+    EXPECT_EQ(settle(S::SignedOut), (AccountView{S::SignedOut, "", "", false, 5}));
+    EXPECT_TRUE(logged("account: logout revoked")) << allLines();
+    EXPECT_FALSE(std::filesystem::exists(tokenFile));
+    const std::vector<std::string> paths = requestPaths();
+    ASSERT_GT(paths.size(), before);
+    EXPECT_NE(std::find(paths.begin() + before, paths.end(), "POST /realms/zirn-chess/protocol/openid-connect/revoke"),
+              paths.end());
+}
+
+TEST_F(AccountService, CreatingAnAccount) {
+    browserOptions.user = "newcomer" + std::to_string(::getpid());
+    browserOptions.displayName = "Newcomer";
+    start();
+    account->logIn(true);
+    EXPECT_EQ(settle(S::SignedIn).userName, "Newcomer") << allLines();
+    EXPECT_TRUE(logged("account: create-account signed in as Newcomer"));
+    EXPECT_EQ(saved()->userName, "Newcomer");
+}
+
+TEST_F(AccountService, DeletingTheAccount) {
+    browserOptions.user = "doomed" + std::to_string(::getpid());
+    browserOptions.displayName = "Doomed";
+    start();
+    account->logIn(true);
+    ASSERT_EQ(settle(S::SignedIn).userName, "Doomed") << allLines();
+    start(200);
+    account->restore();
+    ASSERT_EQ(settle(S::SignedIn).userName, "Doomed");
+    account->deleteAccount();
+    EXPECT_EQ(settle(S::SignedOut), (AccountView{S::SignedOut, "", "Your account was deleted.", false, 5}))
+        << allLines();
+    EXPECT_FALSE(std::filesystem::exists(tokenFile));
+    EXPECT_EQ(account->accessToken(), "");
+}
+
+TEST_F(AccountService, APlayerWhoCancelsOnTheProvidersPage) {
+    browserOptions.cancel = true;
+    start();
+    account->logIn(false);
+    EXPECT_TRUE(waitForLine("account: login callback refused: the server said access_denied")) << allLines();
+    EXPECT_EQ(settle(S::SignedOut).notice, "Logging in did not finish. Try again.");
+}
+
+// Last: it stops the provider.
+TEST_F(AccountService, ZWithTheProviderGoneTheRestoreIsOfflineAndKeepsTheFile) {
+    logIn();
+    const std::optional<SavedAccount> file = saved();
+    service->stop();
+    start();
+    account->restore();
+    EXPECT_EQ(settle(S::SignedIn), (AccountView{S::SignedIn, "Alice", "", false, 3}));
+    EXPECT_TRUE(logged("account: restore offline: curl: Couldn't connect to server")) << allLines();
+    EXPECT_EQ(saved()->refreshToken, file->refreshToken);
+}
+
+}  // namespace
+}  // namespace chess::net

@@ -1,0 +1,263 @@
+// Restore at start, renewal of a refused access token, and logout, over a scripted HTTP
+// client and a real token file.
+#include <thread>
+
+#include "net/oidc_request.h"
+#include "tests/net/account_fixture.h"
+
+namespace chess::net {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AccountTest;
+using testing::aliceIdToken;
+using testing::eventually;
+using testing::idToken;
+using testing::kRevokeUrl;
+using testing::kTokenUrl;
+using testing::oauthError;
+using testing::tokenAnswer;
+using S = AccountState;
+
+const std::string kLoggedOut = "You were logged out. Log in again.";
+
+// How a restore ends for each answer of the token endpoint. Only an OAuth error answer
+// refuses the stored token; a rate limit, a redirect, a portal's page or a failing realm
+// keep it and sign in offline.
+TEST_F(AccountTest, RestoreClassifiesTheRealmsAnswer) {
+    struct Case {
+        const char* what;
+        HttpResponse answer;
+        std::string line;
+        bool kept;
+    };
+    const std::vector<Case> table = {
+        {"no answer",
+         {0, "", "curl: Couldn't connect to server"},
+         "restore offline: curl: Couldn't connect to server",
+         true},
+        {"503", {503, "<html>busy</html>", ""}, "restore offline: http 503", true},
+        {"429", {429, R"({"error":"slow_down"})", ""}, "restore offline: http 429", true},
+        {"302", {302, "", ""}, "restore offline: http 302", true},
+        {"404", {404, R"({"error":"not_found"})", ""}, "restore offline: http 404", true},
+        {"408", {408, "", ""}, "restore offline: http 408", true},
+        {"portal page", {200, "<html>Sign in to the hotel wifi</html>", ""}, "restore offline: http 200", true},
+        {"400 without error", {400, "<html>bad</html>", ""}, "restore offline: http 400", true},
+        {"invalid_grant", oauthError("invalid_grant"), "restore refused: invalid_grant", false},
+        {"401 invalid_client", oauthError("invalid_client", 401), "restore refused: invalid_client", false},
+        {"control bytes in the error",
+         {400, R"({"error":"bad\ncode\u001b[2J"})", ""},
+         "restore refused: badcode[2J",
+         false},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        writeTokenFile("R0\nAlice\n");
+        make();
+        clearLines();
+        client.answerAll(c.answer);
+        account->restore();
+        ASSERT_TRUE(waitForLine("account: " + c.line));
+        const AccountView view = settle(c.kept ? S::SignedIn : S::SignedOut);
+        account->stop();
+        if (c.kept) {
+            EXPECT_EQ(view, (AccountView{S::SignedIn, "Alice", "", false, 3}));
+            EXPECT_EQ(tokenFileContent(), "R0\nAlice\n");
+        } else {
+            EXPECT_EQ(view, (AccountView{S::SignedOut, "", kLoggedOut, false, 3}));
+            EXPECT_FALSE(tokenFileContent());
+        }
+        EXPECT_EQ(account->accessToken(), "");
+    }
+}
+
+TEST_F(AccountTest, RestoreSignsInAndRotatesTheStoredToken) {
+    writeTokenFile("R0\nOld name\n");
+    make();
+    client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
+    client.holdGate();
+    account->restore();
+    EXPECT_EQ(account->snapshot().state, S::Restoring);
+    ASSERT_TRUE(client.waitForPosts(1));
+    EXPECT_EQ(account->snapshot(), (AccountView{S::Restoring, "Old name", "", false, 2}));
+    client.openGate();
+    EXPECT_EQ(settle(S::SignedIn), (AccountView{S::SignedIn, "Alice", "", true, 3}));
+    EXPECT_EQ(account->accessToken(), "A1");
+    EXPECT_EQ(tokenFileContent(), "R1\nAlice\n");
+    EXPECT_EQ(lines(), std::vector<std::string>{"account: restore signed in as Alice"});
+    ASSERT_EQ(client.posts().size(), 1u);
+    EXPECT_EQ(client.posts()[0].url, kTokenUrl);
+    EXPECT_EQ(client.posts()[0].form, refreshGrantForm("R0", "zirn-chess-app"));
+}
+
+TEST_F(AccountTest, RestoreKeepsTheStoredNameAndTokenWhenTheAnswerLacksThem) {
+    writeTokenFile("R0\nAlice\n");
+    make();
+    client.answerAll(tokenAnswer("A1", "", idToken(R"({"display_name":""})")));
+    account->restore();
+    EXPECT_EQ(settle(S::SignedIn).userName, "Alice");
+    EXPECT_EQ(tokenFileContent(), "R0\nAlice\n");
+}
+
+TEST_F(AccountTest, RestoreWithoutOrWithAnUnreadableFile) {
+    make();
+    account->restore();
+    EXPECT_EQ(settle(S::SignedOut), (AccountView{S::SignedOut, "", "", false, 2}));
+    EXPECT_TRUE(logged("account: restore none"));
+
+    writeTokenFile("\nAlice\n");
+    clearLines();
+    account->restore();
+    EXPECT_TRUE(waitForLine("account: restore unreadable: " + tokenFile.string() + ": empty"));
+    EXPECT_EQ(settle(S::SignedOut).changeCounter, 4);
+    EXPECT_EQ(tokenFileContent(), "\nAlice\n");
+    EXPECT_EQ(client.postCount(), 0u);
+}
+
+TEST_F(AccountTest, RestoreWhileSignedInStartsAgain) {
+    writeTokenFile("R0\nAlice\n");
+    make();
+    client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
+    account->restore();
+    settle(S::SignedIn);
+    client.holdGate();
+    account->restore();
+    EXPECT_EQ(account->snapshot().state, S::Restoring);
+    client.openGate();
+    EXPECT_EQ(settle(S::SignedIn).changeCounter, 6);
+}
+
+// A signed-in account over the token file "R1\nAlice\n" with access token A1.
+class Renewal : public AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        make();
+        logInWith(tokenAnswer("A1", "R1", aliceIdToken()));
+        counter = account->snapshot().changeCounter;
+    }
+    std::int32_t counter = 0;
+};
+
+TEST_F(Renewal, ANewTokenSetReplacesTheTokensAndCountsOnce) {
+    client.answerAll(tokenAnswer("A2", "R2", idToken(R"({"display_name":"Alice B","preferred_username":"ab"})")));
+    EXPECT_TRUE(account->renew("A1"));
+    EXPECT_EQ(account->accessToken(), "A2");
+    EXPECT_EQ(account->snapshot(), (AccountView{S::SignedIn, "Alice B", "", true, counter + 1}));
+    EXPECT_EQ(tokenFileContent(), "R2\nAlice B\n");
+    EXPECT_EQ(lines(), std::vector<std::string>{"account: renewed"});
+    EXPECT_EQ(client.posts().back().form, refreshGrantForm("R1", "zirn-chess-app"));
+}
+
+TEST_F(Renewal, AnOutdatedTokenSendsNothing) {
+    const std::size_t posts = client.postCount();
+    EXPECT_TRUE(account->renew("A0"));
+    EXPECT_EQ(client.postCount(), posts);
+    EXPECT_EQ(account->snapshot().changeCounter, counter);
+}
+
+TEST_F(Renewal, TwoThreadsRefusedWithTheSameTokenSendOneGrant) {
+    client.answerAll(tokenAnswer("A2", "R2", aliceIdToken()));
+    const std::size_t posts = client.postCount();
+    client.holdGate();
+    bool first = false, second = false;
+    std::thread a([&] { first = account->renew("A1"); });
+    ASSERT_TRUE(client.waitForPosts(posts + 1));
+    std::thread b([&] { second = account->renew("A1"); });
+    std::this_thread::sleep_for(20ms);  // give the second caller time to queue behind the first
+    client.openGate();
+    a.join();
+    b.join();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(client.postCount(), posts + 1);
+    EXPECT_EQ(account->accessToken(), "A2");
+}
+
+TEST_F(Renewal, NoAnswerChangesNothing) {
+    for (const HttpResponse& answer : {HttpResponse{503, "<html/>", ""}, HttpResponse{429, "", ""},
+                                       HttpResponse{0, "", "curl: Timeout was reached"}}) {
+        client.answerAll(answer);
+        clearLines();
+        EXPECT_FALSE(account->renew("A1"));
+        EXPECT_EQ(lines(),
+                  std::vector<std::string>{"account: renew offline: " +
+                                           (answer.status ? "http " + std::to_string(answer.status) : answer.error)});
+        EXPECT_EQ(account->snapshot().changeCounter, counter);
+        EXPECT_EQ(account->accessToken(), "A1");
+        EXPECT_EQ(tokenFileContent(), "R1\nAlice\n");
+    }
+}
+
+TEST_F(Renewal, ARefusalSignsOutAndErasesTheFile) {
+    client.answerAll(oauthError("invalid_grant"));
+    EXPECT_FALSE(account->renew("A1"));
+    EXPECT_EQ(account->snapshot(), (AccountView{S::SignedOut, "", kLoggedOut, false, counter + 1}));
+    EXPECT_EQ(account->accessToken(), "");
+    EXPECT_FALSE(tokenFileContent());
+    EXPECT_EQ(lines(), std::vector<std::string>{"account: renew refused: invalid_grant"});
+    EXPECT_FALSE(account->renew(""));  // signed out: no request
+}
+
+TEST_F(AccountTest, RenewalAfterAnOfflineRestoreSendsTheStoredToken) {
+    writeTokenFile("R0\nAlice\n");
+    make();
+    EXPECT_FALSE(account->renew(""));  // signed out: false, nothing sent
+    EXPECT_EQ(client.postCount(), 0u);
+    client.answerAll({0, "", "curl: Couldn't connect to server"});
+    account->restore();
+    settle(S::SignedIn);
+    client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
+    EXPECT_TRUE(account->renew(""));
+    EXPECT_EQ(account->accessToken(), "A1");
+    EXPECT_TRUE(account->snapshot().online);
+    EXPECT_EQ(client.posts().back().form, refreshGrantForm("R0", "zirn-chess-app"));
+    EXPECT_TRUE(account->renewNow());
+    EXPECT_EQ(client.postCount(), 3u);
+}
+
+TEST_F(Renewal, LogoutRevokesTheRefreshToken) {
+    client.answerAll({200, "", ""});
+    account->logOut();
+    EXPECT_EQ(settle(S::SignedOut), (AccountView{S::SignedOut, "", "", false, counter + 2}));
+    EXPECT_FALSE(tokenFileContent());
+    EXPECT_EQ(client.posts().back().url, kRevokeUrl);
+    EXPECT_EQ(client.posts().back().form, revocationForm("R1", "zirn-chess-app"));
+    EXPECT_EQ(lines(), std::vector<std::string>{"account: logout revoked"});
+}
+
+TEST_F(Renewal, RightAfterLogOutTheTokenIsGoneAndTheNameStays) {
+    client.holdGate();
+    account->logOut();
+    EXPECT_EQ(account->accessToken(), "");
+    EXPECT_EQ(account->snapshot(), (AccountView{S::SigningOut, "Alice", "", false, counter + 1}));
+    EXPECT_FALSE(account->renew(""));
+    client.openGate();
+    settle(S::SignedOut);
+}
+
+TEST_F(Renewal, LogoutThatIsNotRevokedIsForgottenHereAllTheSame) {
+    for (const HttpResponse& answer : {HttpResponse{400, "", ""}, HttpResponse{0, "", "libcurl.so.4 not found"}}) {
+        if (account->snapshot().state != S::SignedIn) logInWith(tokenAnswer("A1", "R1", aliceIdToken()));
+        client.answerAll(answer);
+        account->logOut();
+        settle(S::SignedOut);
+        EXPECT_EQ(lines().back(), "account: logout not revoked (" +
+                                      (answer.status ? "http 400" : std::string("libcurl.so.4 not found")) +
+                                      "); forgotten here");
+        EXPECT_FALSE(tokenFileContent());
+    }
+}
+
+TEST_F(AccountTest, LogoutWithoutRefreshTokenRevokesNothing) {
+    make();
+    logInWith(tokenAnswer("A1", "", aliceIdToken()));
+    const std::size_t posts = client.postCount();
+    account->logOut();
+    settle(S::SignedOut);
+    EXPECT_EQ(client.postCount(), posts);
+    EXPECT_TRUE(lines().empty());
+}
+
+}  // namespace
+}  // namespace chess::net
