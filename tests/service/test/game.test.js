@@ -33,6 +33,13 @@ async function play(game, moves) {
   }
 }
 
+// Waits until the service holds that many events polls.
+async function untilPolls(count) {
+  for (let tries = 0; (await service.control('state')).polls !== count; tries += 1) {
+    assert.ok(tries < 2000, `the service never held ${count} polls`);
+  }
+}
+
 const events = async (who, after, wait = 0) => (await who.call('GET', `/events?after=${after}&wait=${wait}`)).body;
 const kinds = (page) => page.events.map((e) => e.kind);
 
@@ -113,6 +120,7 @@ describe('a game between two players', () => {
     assert.ok(first.next >= 1);
     let settled = false;
     const second = alice.call('GET', `/events?after=${first.next}&wait=30`).then((answer) => { settled = true; return answer; });
+    await untilPolls(1);
     assert.equal((await bob.call('GET', '/record')).status, 200);
     assert.equal(settled, false);
     await startGame();
@@ -326,11 +334,11 @@ describe('control route', () => {
     await service.control('events', { mode: 'hold' });
     let settled = false;
     const polling = alice.call('GET', '/events?after=0&wait=0').then((answer) => { settled = true; return answer; });
-    // A whole other round trip goes by while the poll that would be answered at once is held.
+    await untilPolls(1);
+    // An event and a whole other round trip go by while the poll that would be answered at once is held.
     await service.control('event', { player: 'alice', event: { kind: 'move', game: 'g1' } });
     assert.equal((await bob.call('GET', '/record')).status, 200);
     assert.equal(settled, false);
-    assert.equal((await service.control('state')).polls, 1);
     await service.control('events', { mode: 'normal' });
     assert.deepEqual(kinds((await polling).body), ['move']);
 
@@ -355,10 +363,10 @@ describe('control route', () => {
       headers: { authorization: `Bearer ${alice.tokens.access_token}` }, signal: cancel.signal,
     });
     // Wait until the service holds the poll, then walk away from it.
-    for (let tries = 0; (await service.control('state')).polls === before.polls; tries += 1) assert.ok(tries < 1000);
+    await untilPolls(before.polls + 1);
     cancel.abort();
     await assert.rejects(poll);
-    for (let tries = 0; (await service.control('state')).polls !== before.polls; tries += 1) assert.ok(tries < 1000);
+    await untilPolls(before.polls);
     assert.deepEqual(await service.control('state'), before);
     const { requests } = await service.control('log');
     assert.equal(requests.at(-1).status, 0);

@@ -8,6 +8,7 @@ import { once } from 'node:events';
 import http from 'node:http';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
+import { browseToCallback } from '../browser.js';
 import { claimsOf, SERVICE_DIR, startService } from '../testing/support.js';
 
 const run = promisify(execFile);
@@ -84,8 +85,7 @@ describe('login', () => {
 
   test('a code is refused without the right verifier, and a code is good only once', async () => {
     const { url, verifier } = authorizeUrl('http://127.0.0.1:9/callback');
-    const { stdout } = await browser(url, '--user', 'bob', '--no-callback');
-    const code = new URL(/^browser: callback (\S+)$/m.exec(stdout)[1]).searchParams.get('code');
+    const code = (await browseToCallback(url, { user: 'bob' })).searchParams.get('code');
     const wrong = await codeGrant(code, 'http://127.0.0.1:9/callback', randomBytes(32).toString('base64url'));
     assert.equal(wrong.status, 400);
     assert.equal(JSON.parse(wrong.text).error, 'invalid_grant');
@@ -106,9 +106,9 @@ describe('login', () => {
 
   test('an unknown user is told so on the page, and cancelling sends the browser back with access_denied', async () => {
     const { url } = authorizeUrl('http://127.0.0.1:9/callback');
-    await assert.rejects(browser(url, '--user', 'nobody'), /the page says: No such user\./);
-    const { stdout } = await browser(authorizeUrl('http://127.0.0.1:9/callback').url, '--cancel', '--no-callback');
-    assert.match(stdout, /[?&]error=access_denied/);
+    await assert.rejects(browseToCallback(url, { user: 'nobody' }), /the page says: No such user\./);
+    const cancelled = await browseToCallback(authorizeUrl('http://127.0.0.1:9/callback').url, { user: 'alice', cancel: true });
+    assert.equal(cancelled.searchParams.get('error'), 'access_denied');
   });
 
   test('the refresh grant rotates the refresh token and renews the names', async () => {
@@ -156,8 +156,9 @@ describe('login', () => {
     const tokens = await service.tokens('dave', { create: true, displayName: 'Dave' });
     const { url } = authorizeUrl('http://127.0.0.1:9/callback',
       [['prompt', 'login'], ['login_hint', 'dave'], ['kc_action', 'delete_account']]);
-    const { stdout } = await browser(url, '--user', 'dave', '--no-callback');
-    assert.match(stdout, /[?&]error=access_denied/);
+    const back = await browseToCallback(url, { user: 'dave' });
+    assert.equal(back.searchParams.get('error'), 'access_denied');
+    assert.equal(back.searchParams.get('code'), null);
     const refused = await refreshGrant(tokens.refresh_token);
     assert.equal(refused.status, 400);
     assert.equal(JSON.parse(refused.text).error, 'invalid_grant');

@@ -1,0 +1,35 @@
+// The events feed on any bytes: the page reader, then the inbox's rules on every event it lets
+// through. The rules keep each challenge once among the incoming, each game once among the
+// player's moves, and notice ids rising.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string_view>
+
+#include "fuzz/online_names.h"
+#include "online/inbox_events.h"
+#include "online/inbox_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace chess::net;
+    const auto page = parseInboxEvents(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!page) return 0;
+    if (page->next < 0) std::abort();
+    InboxState state;
+    state.currentGame = "g1";
+    for (const InboxEvent& event : page->events) {
+        chess::fuzz::checkName(event.displayName);
+        state.applyEvent(event);
+    }
+    std::set<std::string> challenges;
+    for (const Challenge& c : state.incoming)
+        if (!challenges.insert(c.challenge).second) std::abort();
+    if (std::set<std::string>(state.yourMove.begin(), state.yourMove.end()).size() != state.yourMove.size())
+        std::abort();
+    if (std::adjacent_find(state.notices.begin(), state.notices.end(), [](const InboxNotice& a, const InboxNotice& b) {
+            return a.id >= b.id;
+        }) != state.notices.end())
+        std::abort();
+    return 0;
+}
