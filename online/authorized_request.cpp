@@ -41,6 +41,7 @@ AuthorizedAnswer sendAuthorized(HttpClient& client, HttpRequest request, const s
         if (fresh.empty()) {
             logLine(hooks, name + " 401: not renewed");
             answer.response = HttpResponse{401, {}, {}};
+            answer.renewalFailed = true;
             return answer;
         }
         request.bearerToken = std::move(fresh);

@@ -17,7 +17,8 @@ struct TokenHooks {
 };
 
 struct AuthorizedAnswer {
-    bool sent = false;  // false: skipped for want of a token, status -1
+    bool sent = false;          // false: skipped for want of a token, status -1
+    bool renewalFailed = false;  // a 401 whose renewal gave no new token
     // The final answer. A 401 that could not be renewed comes back with an empty body.
     HttpResponse response;
 };
