@@ -148,20 +148,19 @@ TEST_F(OnlineTest, IdsFromAnswersStayOneEncodedPathSegment) {
 }
 
 TEST_F(OnlineTest, PlayersPagesAppendAndTheCursorIsEncoded) {
-    auto online = make(30);
+    auto online = make();
     online->setFocus(OnlineFocus::Players, "");
+    online->requestMorePlayers();  // no page yet: nothing to follow
     online->setEnabled(true);
     ASSERT_TRUE(eventually([&] { return online->snapshot().playersState == OnlineListState::Ready; }));
     online->requestMorePlayers();
     online->requestMorePlayers();  // a second call before the page came does nothing
     ASSERT_TRUE(eventually([&] { return online->snapshot().players.size() == 4; }));
-    // Two pages shown: the list is no longer polled; wait a few periods to see nothing more.
-    const std::size_t sent = client.count();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    online->refreshNow();  // two pages shown: a demanded refresh still reads the first page again
+    ASSERT_TRUE(eventually([&] { return online->snapshot().players.size() == 2; }));
     online->stop();
-    const std::vector<std::string> lines = client.lines();
-    ASSERT_EQ(lines.size(), sent);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "GET /players?limit=50&cursor=c%201%26x"), 1);
+    EXPECT_EQ(client.lines(), (std::vector<std::string>{"GET /players?limit=50", "GET /players?limit=50&cursor=c%201%26x",
+                                                       "GET /players?limit=50"}));
     const OnlineView view = online->snapshot();
     EXPECT_TRUE(view.playersHasMore);
     EXPECT_FALSE(view.playersLoadingMore);
