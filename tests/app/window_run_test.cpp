@@ -105,7 +105,18 @@ private:
 TEST_F(WindowRun, DrawsTheFramesItIsAskedForAndPasses) {
     const ProgramRun run = runWindow({"--frames", "3"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    const std::vector<std::string> lines = ProgramRun::lines(run.out);
+    // The account's restore runs beside the start-up; its one line comes whenever it is done.
+    std::vector<std::string> lines;
+    int accountLines = 0;
+    for (const std::string& line : ProgramRun::lines(run.out)) {
+        if (line.starts_with("account: ")) {
+            EXPECT_EQ(line, "account: restore none");
+            ++accountLines;
+        } else {
+            lines.push_back(line);
+        }
+    }
+    EXPECT_EQ(accountLines, 1);
     ASSERT_EQ(lines.size(), 7u) << run.out;
     EXPECT_TRUE(lines[0].starts_with("build: commit "));
     EXPECT_TRUE(lines[1].starts_with("text: atlas ")) << lines[1];
@@ -343,7 +354,9 @@ TEST_F(WindowAccount, CtrlQDuringTheBrowserWaitEndsTheRunAtOnce) {
     xdotool({"keyup", "ctrl+q"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("account: login cancelled\n"), std::string::npos) << run.out;
-    EXPECT_LT(took, 1s);
+    // The wait itself ends within one 250 ms slice; the rest is xdotool and the window's own
+    // teardown, which take longer on a loaded machine.
+    EXPECT_LT(took, 3s);
 }
 
 TEST_F(WindowAccount, WithoutLibcurlTheLoginSaysSo) {

@@ -52,7 +52,7 @@ TEST_F(Deletion, TheRequestAsksForTheCredentialsAgainAndTheDeletionPage) {
     EXPECT_EQ(parameter(url, "prompt"), "login");
     EXPECT_EQ(parameter(url, "login_hint"), "alice");
     EXPECT_EQ(parameter(url, "kc_action"), "delete_account");
-    EXPECT_TRUE(logged("account: delete-account browser opened"));
+    EXPECT_TRUE(waitForLine("account: delete-account browser opened"));
     EXPECT_EQ(account->accessToken(), "A1");  // the session goes on while the page is open
 }
 

@@ -61,6 +61,7 @@ TEST_F(AccountTest, EntryPointsOutsideTheirStatesLogAndChangeNothing) {
     account->logIn(false);
     EXPECT_EQ(account->snapshot(), (AccountView{S::Waiting, "", "", false, 1}));
     const std::string port = std::to_string(listenerPort());
+    ASSERT_TRUE(waitForLine("account: login browser opened"));
     account->logIn(false);
     account->logIn(true);
     account->restore();  // says nothing
