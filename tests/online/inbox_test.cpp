@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +246,57 @@ TEST_F(InboxTest, AStuckPollIsLeftAndNothingIsCalledAfterStop) {
     const std::vector<std::string> all = logs->lines();
     EXPECT_EQ(std::count(all.begin(), all.end(), "inbox: exit: the poll in flight is left to end on its own"), 1);
     EXPECT_EQ(all.back(), "inbox: exit: the poll in flight is left to end on its own");
+}
+
+// A process that ends while a stuck poll is left running ends as it meant to: the thread keeps
+// its core and client, and calls nothing that exit-time destructors take away.
+TEST_F(InboxTest, TheProcessExitsCleanlyWithAPollLeftInFlight) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            client->holdNext(1, false);
+            static Inbox* inbox = new Inbox(kBase, deps());  // as the window run's, ended by stop only
+            inbox->setActive(true);
+            client->awaitHeld();
+            inbox->stop();
+            std::printf("zirn-chess: PASS window\n");
+            std::fflush(stdout);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A renewal in progress when stop gives up waiting: stop waits for it to return (its own request
+// time-out bounds it), so that nothing reaches the account after stop.
+TEST_F(InboxTest, StopWaitsForARenewalInProgressThenMutes) {
+    auto renewing = std::make_shared<std::atomic<bool>>(false);
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    auto letGo = std::make_shared<std::atomic<bool>>(false);
+    InboxDeps d = deps();
+    d.accessToken = [] { return std::string(); };
+    d.renew = [renewing, returned, letGo, s = sentinels](const std::string&) {
+        ++s->renewals;
+        *renewing = true;
+        while (!*letGo) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        *returned = true;
+        return false;
+    };
+    auto inbox = std::make_unique<Inbox>(kBase, std::move(d));
+    inbox->setActive(true);
+    ASSERT_TRUE(eventually([&] { return renewing->load(); }));
+    std::thread releaser([letGo] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        *letGo = true;
+    });
+    inbox->stop();
+    EXPECT_TRUE(*returned);
+    releaser.join();
+    EXPECT_TRUE(logs->has("inbox: exit: the poll in flight is left to end on its own"));
+    inbox.reset();
+    const int renewals = sentinels->renewals;
+    ASSERT_TRUE(eventually([&] { return client.use_count() == 1; }));  // the poll thread ended
+    EXPECT_EQ(sentinels->renewals, renewals);
+    EXPECT_EQ(client->count(), 0u);
 }
 
 TEST_F(InboxTest, A401IsRenewedOnceAndSentAgain) {
