@@ -11,13 +11,13 @@
 namespace chess::net {
 
 struct TokenHooks {
-    std::function<std::string()> accessToken;  // empty text: no token; an empty function counts as none
+    std::function<std::string()> accessToken;       // empty text: no token; an empty function counts as none
     std::function<bool(const std::string&)> renew;  // the refused (or empty) token; true: a new one is there
     std::function<void(const std::string&)> log;    // the worker's sink, which adds the worker's prefix
 };
 
 struct AuthorizedAnswer {
-    bool sent = false;          // false: skipped for want of a token, status -1
+    bool sent = false;           // false: skipped for want of a token, status -1
     bool renewalFailed = false;  // a 401 whose renewal gave no new token
     // The final answer. A 401 that could not be renewed comes back with an empty body.
     HttpResponse response;

@@ -77,8 +77,7 @@ void Inbox::Core::log(const std::string& text) {
     if (!muted && deps.log) deps.log("inbox: " + text);
 }
 
-int Inbox::Core::authorizedGet(const char* name, const std::string& path, std::int64_t timeoutMs,
-                               std::string* body) {
+int Inbox::Core::authorizedGet(const char* name, const std::string& path, std::int64_t timeoutMs, std::string* body) {
     HttpRequest request;
     request.url = baseUrl + path;
     request.timeoutMs = static_cast<int>(timeoutMs);
@@ -142,11 +141,9 @@ bool Inbox::Core::cycle(std::unique_lock<std::mutex>& lock) {
     if (page) {
         for (const InboxEvent& event : page->events) {
             if ((event.kind != "move" && event.kind != "game_over") || event.game.empty()) continue;
-            if (std::find(known.begin(), known.end(), event.game) != known.end() || details.count(event.game) ||
-                cancel)
+            if (std::find(known.begin(), known.end(), event.game) != known.end() || details.count(event.game) || cancel)
                 continue;
-            if (authorizedGet("game", "/games/" + pathSegment(event.game), kRequestTimeoutMs, &body) != 200)
-                continue;
+            if (authorizedGet("game", "/games/" + pathSegment(event.game), kRequestTimeoutMs, &body) != 200) continue;
             if (std::optional<GameDetail> detail = parseGameDetail(event.game, body))
                 details.emplace(event.game, std::move(*detail));
         }

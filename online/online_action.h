@@ -25,21 +25,21 @@ const char* onlineActionName(OnlineActionKind kind);
 
 struct OnlineAction {
     OnlineActionKind kind = OnlineActionKind::None;
-    std::string id;        // the player, challenge or game the action is about
-    std::string text;      // the move text (Move) or the reason (Report)
+    std::string id;         // the player, challenge or game the action is about
+    std::string text;       // the move text (Move) or the reason (Report)
     std::uint64_t seq = 0;  // the game's sequence number the move follows (Move)
-    bool block = false;    // decline and block the sender (DeclineAndBlock)
-    std::string extra;     // the game of a report; may be empty
+    bool block = false;     // decline and block the sender (DeclineAndBlock)
+    std::string extra;      // the game of a report; may be empty
 };
 
 struct ActionResult {
     OnlineActionKind kind = OnlineActionKind::None;
-    int status = 0;  // 0: no answer; -1: not sent for want of a token; 401 also after a failed renewal
-    std::string error;      // the answer's "error" code
-    std::string game;       // the game the answer is about
-    std::string challenge;  // the answer's "challenge" id
-    std::string player;     // the player challenged or reported
-    std::uint32_t seq = 0;  // 0 while no answer was stored, then 1, 2, 3 … per sign-in
+    int status = 0;                  // 0: no answer; -1: not sent for want of a token; 401 also after a failed renewal
+    std::string error;               // the answer's "error" code
+    std::string game;                // the game the answer is about
+    std::string challenge;           // the answer's "challenge" id
+    std::string player;              // the player challenged or reported
+    std::uint32_t seq = 0;           // 0 while no answer was stored, then 1, 2, 3 … per sign-in
     std::uint32_t gameRevision = 0;  // the view's gameRevision when the answer was stored
 };
 

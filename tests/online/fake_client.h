@@ -56,8 +56,9 @@ public:
         bool hold = false, honour = false;
         {
             std::unique_lock lock(mutex_);
-            SeenRequest seen{request.method, request.url, request.bearerToken, request.body, request.contentType,
-                             request.timeoutMs, request.cancel != nullptr, std::chrono::steady_clock::now()};
+            SeenRequest seen{
+                request.method,      request.url,       request.bearerToken,       request.body,
+                request.contentType, request.timeoutMs, request.cancel != nullptr, std::chrono::steady_clock::now()};
             seen_.push_back(std::move(seen));
             handler = handler_;
             if (holdNext_ > 0) {

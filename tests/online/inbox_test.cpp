@@ -120,12 +120,15 @@ TEST_F(InboxTest, BackOffDoublesToItsLongestAndOneReadableAnswerResetsIt) {
     inbox.setActive(true);
     ASSERT_TRUE(eventually([&] { return polls >= 9; }));
     inbox.stop();
-    const std::vector<std::string> expected = {
-        "inbox: events 200 unreadable: again in 20 ms", "inbox: events 500: again in 40 ms",
-        "inbox: events 500: again in 80 ms",            "inbox: events 500: again in 160 ms",
-        "inbox: events 500: again in 240 ms",           "inbox: events 500: again in 240 ms",
-        "inbox: events 200: 0, notices 0, your move 0", "inbox: events 500: again in 20 ms",
-        "inbox: events 500: again in 40 ms"};
+    const std::vector<std::string> expected = {"inbox: events 200 unreadable: again in 20 ms",
+                                               "inbox: events 500: again in 40 ms",
+                                               "inbox: events 500: again in 80 ms",
+                                               "inbox: events 500: again in 160 ms",
+                                               "inbox: events 500: again in 240 ms",
+                                               "inbox: events 500: again in 240 ms",
+                                               "inbox: events 200: 0, notices 0, your move 0",
+                                               "inbox: events 500: again in 20 ms",
+                                               "inbox: events 500: again in 40 ms"};
     std::vector<std::string> lines;
     for (const std::string& line : logs->lines())
         if (line.rfind("inbox: events", 0) == 0) lines.push_back(line);
@@ -136,8 +139,7 @@ TEST_F(InboxTest, BackOffDoublesToItsLongestAndOneReadableAnswerResetsIt) {
     for (const SeenRequest& r : client->requests())
         if (r.url.find("/events") != std::string::npos) events.push_back(r);
     const int waits[] = {20, 40, 80, 160, 240, 240};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_GE(events[i + 1].at - events[i].at, std::chrono::milliseconds(waits[i])) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_GE(events[i + 1].at - events[i].at, std::chrono::milliseconds(waits[i])) << i;
 }
 
 TEST_F(InboxTest, EventsWithNextZeroAtCursorZeroWaitTheBackOff) {
@@ -191,8 +193,9 @@ TEST_F(InboxTest, GamesOfMovesAreFetchedOnceWithTheirIdEncoded) {
         if (r.url.find("/games/") != std::string::npos)
             return ok(R"({"you":"black","player":"p2","display_name":"Bo","moves":["e2e4"]})");
         if (r.url.find("after=0") != std::string::npos)
-            return ok(R"({"events":[{"kind":"move","game":"a/b","by":"white"},)"
-                      R"({"kind":"move","game":"a/b","by":"black"},{"kind":"move","game":"a/b","by":"white"}],"next":9})");
+            return ok(
+                R"({"events":[{"kind":"move","game":"a/b","by":"white"},)"
+                R"({"kind":"move","game":"a/b","by":"black"},{"kind":"move","game":"a/b","by":"white"}],"next":9})");
         if (r.url.find("/events") != std::string::npos) return HttpResponse{0, {}, "held"};
         return ok(R"({"incoming":[],"outgoing":[]})");
     });

@@ -69,8 +69,8 @@ protected:
     std::vector<std::string> renewals;  // only read after the worker stopped
 };
 
-const std::vector<std::string> kYourGames = {"GET /challenges", "GET /games?status=open",
-                                             "GET /games?status=finished", "GET /record", "GET /blocks"};
+const std::vector<std::string> kYourGames = {"GET /challenges", "GET /games?status=open", "GET /games?status=finished",
+                                             "GET /record", "GET /blocks"};
 
 TEST_F(OnlineTest, QueuedActionsRunInOrderBeforeAnyRefresh) {
     auto online = make();
@@ -102,8 +102,7 @@ TEST_F(OnlineTest, EachActionSendsItsRequest) {
         {[](Online& o) { o.challenge("p\"1"); }, R"(POST /challenges {"player":"p\"1"})", "application/json"},
         {[](Online& o) { o.accept("c1"); }, "POST /challenges/c1/accept", ""},
         {[](Online& o) { o.decline("c1", false); }, "POST /challenges/c1/decline", ""},
-        {[](Online& o) { o.decline("c1", true); }, R"(POST /challenges/c1/decline {"block":true})",
-         "application/json"},
+        {[](Online& o) { o.decline("c1", true); }, R"(POST /challenges/c1/decline {"block":true})", "application/json"},
         {[](Online& o) { o.unblock("p1"); }, "DELETE /blocks/p1", ""},
         {[](Online& o) { o.resign("g1"); }, "POST /games/g1/resign", ""},
         {[](Online& o) { o.report("p1", "other", ""); }, R"(POST /reports {"player":"p1","reason":"other"})",
@@ -134,8 +133,8 @@ TEST_F(OnlineTest, EachActionSendsItsRequest) {
 
 TEST_F(OnlineTest, IdsFromAnswersStayOneEncodedPathSegment) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"a/b", "DELETE /blocks/a%2Fb"}, {"../x", "DELETE /blocks/..%2Fx"}, {"..", "DELETE /blocks/%2E%2E"},
-        {".", "DELETE /blocks/%2E"},     {"a?b", "DELETE /blocks/a%3Fb"},   {"a b", "DELETE /blocks/a%20b"},
+        {"a/b", "DELETE /blocks/a%2Fb"},    {"../x", "DELETE /blocks/..%2Fx"}, {"..", "DELETE /blocks/%2E%2E"},
+        {".", "DELETE /blocks/%2E"},        {"a?b", "DELETE /blocks/a%3Fb"},   {"a b", "DELETE /blocks/a%20b"},
         {"x#&y", "DELETE /blocks/x%23%26y"}};
     auto online = make();
     online->setEnabled(true);
@@ -159,8 +158,9 @@ TEST_F(OnlineTest, PlayersPagesAppendAndTheCursorIsEncoded) {
     online->refreshNow();  // two pages shown: a demanded refresh still reads the first page again
     ASSERT_TRUE(eventually([&] { return online->snapshot().players.size() == 2; }));
     online->stop();
-    EXPECT_EQ(client.lines(), (std::vector<std::string>{"GET /players?limit=50", "GET /players?limit=50&cursor=c%201%26x",
-                                                       "GET /players?limit=50"}));
+    EXPECT_EQ(client.lines(),
+              (std::vector<std::string>{"GET /players?limit=50", "GET /players?limit=50&cursor=c%201%26x",
+                                        "GET /players?limit=50"}));
     const OnlineView view = online->snapshot();
     EXPECT_TRUE(view.playersHasMore);
     EXPECT_FALSE(view.playersLoadingMore);
@@ -276,7 +276,8 @@ TEST_F(OnlineTest, AnAcceptedMoveIsAppendedAndARefusedOneReadsTheGameAgain) {
     std::atomic<int> moveStatus = 200;
     std::atomic<bool> withSeq = false;
     client.answer([&](const HttpRequest& r) {
-        if (r.method == "POST" && moveStatus == 409) return HttpResponse{409, R"({"error":"stale_seq","game":"gX"})", {}};
+        if (r.method == "POST" && moveStatus == 409)
+            return HttpResponse{409, R"({"error":"stale_seq","game":"gX"})", {}};
         if (r.method == "POST") return ok(withSeq ? R"({"seq":12,"game":"gX"})" : R"({"game":"gX"})");
         return readable(r);
     });

@@ -80,7 +80,7 @@ TEST_F(PresenceTest, RestsWhileTheEventsPollChecksIn) {
     presence->setResting(true);
     const std::size_t resting = client.count();
     std::this_thread::sleep_for(std::chrono::milliseconds(120));  // several periods: nothing is sent
-    EXPECT_LE(client.count(), resting + 1);  // at most the heartbeat that was already on its way
+    EXPECT_LE(client.count(), resting + 1);                       // at most the heartbeat that was already on its way
     const std::size_t before = client.count();
     presence->setResting(false);
     ASSERT_TRUE(client.awaitCount(before + 1));  // a heartbeat at once
@@ -124,8 +124,8 @@ TEST_F(PresenceTest, SignOutDeletesAtTheNextPassAndStopDeletesTheRest) {
         tokens.push_back(r.bearerToken);
         timeouts.push_back(r.timeoutMs);
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"PUT /presence", "DELETE /presence", "PUT /presence",
-                                               "DELETE /presence", "DELETE /presence", "DELETE /presence"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"PUT /presence", "DELETE /presence", "PUT /presence", "DELETE /presence",
+                                               "DELETE /presence", "DELETE /presence"}));
     EXPECT_EQ(tokens, (std::vector<std::string>{"t1", "t1", "t2", "t2", "t3", "t4"}));
     // The thread may have sent t2's DELETE before stop took the queue; the rest go with 5000 ms.
     EXPECT_EQ(timeouts.back(), 5000);

@@ -91,8 +91,13 @@ protected:
         const std::optional<JsonObject> log = parseJsonObject(control("GET", "log").body, nullptr);
         if (!log) return out;
         for (const JsonObject& entry : jsonObjects(*log, "requests").value_or(std::vector<JsonObject>{})) {
-            Logged l{jsonText(entry, "method"), jsonText(entry, "path"), jsonText(entry, "query"),
-                     jsonText(entry, "bearer"), jsonText(entry, "body"), {}, jsonInt(entry, "status").value_or(-1)};
+            Logged l{jsonText(entry, "method"),
+                     jsonText(entry, "path"),
+                     jsonText(entry, "query"),
+                     jsonText(entry, "bearer"),
+                     jsonText(entry, "body"),
+                     {},
+                     jsonInt(entry, "status").value_or(-1)};
             const auto segments = entry.find("segments");
             if (segments != entry.end() && segments->second.kind == JsonKind::Nested)
                 l.segments = parseJsonStringArray(segments->second.text, nullptr).value_or(std::vector<std::string>{});
@@ -148,8 +153,8 @@ TEST_F(Workers, OnlineSendsItsExactRequests) {
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6),
               (std::vector<std::string>{"GET /api/v1/challenges", "GET /api/v1/games?status=open",
-                                        "GET /api/v1/games?status=finished", "GET /api/v1/record",
-                                        "GET /api/v1/blocks", "POST /api/v1/challenges"}));
+                                        "GET /api/v1/games?status=finished", "GET /api/v1/record", "GET /api/v1/blocks",
+                                        "POST /api/v1/challenges"}));
     const Logged challenge = serviceLog()[5];
     EXPECT_EQ(challenge.body, R"({"player":"bob"})");
     EXPECT_EQ(challenge.bearer, account->accessToken());
