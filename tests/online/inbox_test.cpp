@@ -184,8 +184,10 @@ TEST_F(InboxTest, FastEmptyAnswersAreSpacedByTheFloor) {
     std::vector<SeenRequest> events;
     for (const SeenRequest& r : client->requests())
         if (r.url.find("/events") != std::string::npos) events.push_back(r);
+    // The inbox counts from just before it hands a poll to the client, which notes the start a
+    // moment later: a little slack for that moment on a loaded machine.
     for (std::size_t i = 1; i < events.size(); ++i)
-        EXPECT_GE(events[i].at - events[i - 1].at, std::chrono::milliseconds(100)) << i;
+        EXPECT_GE(events[i].at - events[i - 1].at, std::chrono::milliseconds(90)) << i;
 }
 
 TEST_F(InboxTest, GamesOfMovesAreFetchedOnceWithTheirIdEncoded) {
