@@ -20,7 +20,7 @@ std::string systemText(int error) { return std::strerror(error); }
 
 // Creates the missing folders of dir, top first, each private. Folders that exist already are
 // left as they are: a path the user named may sit in their home folder or in /tmp.
-bool createFolders(const std::filesystem::path& dir, std::string* error) {
+bool createFolders(const std::filesystem::path& dir, std::string* errorText) {
     std::vector<std::filesystem::path> missing;
     std::filesystem::path p = dir;
     std::error_code ec;
@@ -34,12 +34,17 @@ bool createFolders(const std::filesystem::path& dir, std::string* error) {
     for (auto it = missing.rbegin(); failure == 0 && it != missing.rend(); ++it) {
         if (mkdir(it->c_str(), kPrivateFolder) == 0) {
             chmod(it->c_str(), kPrivateFolder);  // the umask may have taken bits the owner needs
-        } else if (errno != EEXIST || !std::filesystem::is_directory(*it, ec)) {
-            failure = errno == EEXIST ? ENOTDIR : errno;
+            continue;
         }
+        const int error = errno;
+        // Made by someone else meanwhile: fine when it is a folder.
+        if (error != EEXIST)
+            failure = error;
+        else if (!std::filesystem::is_directory(*it, ec))
+            failure = ENOTDIR;
     }
     if (failure == 0) return true;
-    if (error) *error = dir.string() + ": " + systemText(failure);
+    if (errorText) *errorText = dir.string() + ": " + systemText(failure);
     return false;
 }
 
