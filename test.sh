@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice:
 # a Release build and a Debug build with AddressSanitizer and UBSan; then the network tests,
-# whose threads share the account's state, once more under ThreadSanitizer; then the fuzz
-# targets: every regression input, and each target for a short while.
+# whose threads share the account's state, and the online workers' tests once more under
+# ThreadSanitizer; then the fuzz targets: every regression input, and each target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -16,11 +16,12 @@ scripts/build.sh build Release -DZIRN_WERROR=ON
 scripts/build.sh build-asan Debug -DZIRN_WERROR=ON -DZIRN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
 (cd build-asan && ctest --output-on-failure -j"$jobs")
 
-# Only the network tests: built alone, run as a few parallel shards of one program.
+# Only the network and online tests: built alone, each run as a few parallel shards.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZIRN_WERROR=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-g -O1 -fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-cmake --build build-tsan -j"$jobs" --target tests_net
+cmake --build build-tsan -j"$jobs" --target tests_net tests_online
 scripts/run-shards.sh 3 build-tsan/tests/tests_net
+scripts/run-shards.sh 3 build-tsan/tests/tests_online
 
 # About 20 s a target, as many at once as there are cores.
 scripts/fuzz.sh check 20

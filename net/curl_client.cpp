@@ -24,8 +24,10 @@ struct CurlLibrary {
     std::string error;  // empty: loaded
 };
 
+// Never destroyed: a request still in flight on a thread left running at exit (the inbox's long
+// poll) reads it while the exit-time destructors run.
 CurlLibrary& curlLibrary() {
-    static CurlLibrary library;
+    static CurlLibrary& library = *new CurlLibrary;
     return library;
 }
 

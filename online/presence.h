@@ -1,0 +1,96 @@
+#pragma once
+
+// Tells the game service that the signed-in player is online (a heartbeat), withdraws that at
+// logout and at exit, and can keep a who-is-online list. One worker thread of its own sends every
+// request; the main thread only calls setters and reads snapshots.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "net/http_client.h"
+#include "online/authorized_request.h"
+#include "online/online_list_state.h"
+#include "online/request_log.h"
+
+namespace chess::net {
+
+struct PresenceDeps {
+    HttpClient* client = nullptr;  // shared, not owned; outlives the Presence
+    std::function<std::string()> accessToken;
+    std::function<bool(const std::string&)> renew;
+    std::function<void(const std::string&)> log;
+    std::int64_t heartbeatPeriodMs = 30000;
+    std::int64_t listPeriodMs = 10000;
+};
+
+struct OnlinePlayer {
+    std::string displayName;
+    bool you = false;  // this row is the signed-in player
+};
+
+struct PresenceView {
+    OnlineListState listState = OnlineListState::Idle;
+    std::vector<OnlinePlayer> players;
+    std::uint32_t revision = 0;
+};
+
+// The rows of a GET "/online" answer; empty when it is unreadable.
+std::optional<std::vector<OnlinePlayer>> parseOnlinePlayers(std::string_view body);
+
+class Presence {
+public:
+    Presence(std::string baseUrl, PresenceDeps deps);
+    // Ends the thread without any request: tokens still queued for deletion are dropped.
+    ~Presence();
+    Presence(const Presence&) = delete;
+    Presence& operator=(const Presence&) = delete;
+
+    void setSignedIn(bool signedIn);
+    void setListWanted(bool wanted);
+    // While the events poll checks in with the service, heartbeats pause.
+    void setResting(bool resting);
+    // The player logs out: the presence of that token is deleted at the next pass.
+    void signOut(const std::string& accessToken);
+    // Joins the thread, then deletes the queued presences and the current one, 5000 ms each.
+    void stop();
+
+    PresenceView snapshot() const;
+    std::vector<std::string> requestLog() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    int send(const char* method, const std::string& path, std::string* responseBody, int timeoutMs);
+    void deleteQueued(const std::string& token, int timeoutMs);
+    void log(std::string_view text) const;
+    void run();
+
+    const std::string baseUrl_;
+    PresenceDeps deps_;
+    TokenHooks hooks_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopRequested_ = false;
+    bool signedIn_ = false;
+    bool listWanted_ = false;
+    bool resting_ = false;
+    bool heartbeatDue_ = false;
+    bool listDue_ = false;
+    std::vector<std::string> pendingDeletes_;
+    Clock::time_point nextHeartbeatAt_{};
+    Clock::time_point nextListAt_{};
+    OnlineListState listState_ = OnlineListState::Idle;
+    std::vector<OnlinePlayer> players_;
+    std::uint32_t revision_ = 0;
+    RequestLog requests_;
+    std::thread thread_;
+};
+
+}  // namespace chess::net

@@ -1,0 +1,345 @@
+// The inbox's poll thread against a scripted client: the order of its requests, the cursor,
+// back-off and the floor between fast empty polls, game details for events, and stop with a
+// poll that can be cancelled and with one that is stuck.
+#include "online/inbox.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/online/fake_client.h"
+
+namespace chess::net {
+namespace {
+
+using testing::eventually;
+using testing::FakeClient;
+using testing::LogLines;
+using testing::SeenRequest;
+
+const std::string kBase = "http://svc/api/v1";
+
+HttpResponse ok(std::string body) { return {200, std::move(body), {}}; }
+
+// Counts every call of the deps' functions, also after the test's objects are gone.
+struct Sentinels {
+    std::atomic<int> tokens = 0, renewals = 0, lines = 0;
+};
+
+class InboxTest : public ::testing::Test {
+protected:
+    InboxDeps deps(std::int64_t floorMs = 30) {
+        InboxDeps d;
+        d.client = client;
+        d.accessToken = [s = sentinels] {
+            ++s->tokens;
+            return std::string("t1");
+        };
+        d.renew = [s = sentinels](const std::string&) {
+            ++s->renewals;
+            return false;
+        };
+        d.log = [s = sentinels, sink = logs->sink(), keep = logs](const std::string& line) {
+            ++s->lines;
+            sink(line);
+        };
+        d.backoffFirstMs = 20;
+        d.backoffMaxMs = 240;
+        d.exitWaitMs = 50;
+        d.pollFloorMs = floorMs;
+        return d;
+    }
+
+    std::shared_ptr<FakeClient> client = std::make_shared<FakeClient>(kBase);
+    std::shared_ptr<LogLines> logs = std::make_shared<LogLines>();
+    std::shared_ptr<Sentinels> sentinels = std::make_shared<Sentinels>();
+};
+
+TEST_F(InboxTest, ChallengesThenTheFeedFromCursorZero) {
+    std::atomic<int> polls = 0;
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/challenges") != std::string::npos)
+            return ok(R"({"incoming":[],"outgoing":[{"challenge":"c1","player":"p2","display_name":"Ann"}]})");
+        switch (++polls) {
+            case 1: return ok(R"({"events":[],"next":5})");
+            case 2: return ok(R"({"events":[{"kind":"challenge_declined","challenge":"c1","player":"p2"}],"next":7})");
+            case 3: return ok(R"({"events":[],"next":3})");  // lower than the cursor: it stays
+            default: return HttpResponse{0, {}, "held"};
+        }
+    });
+    Inbox inbox(kBase + "/", deps());
+    inbox.setActive(true);
+    inbox.setActive(true);  // unchanged: no second activation
+    ASSERT_TRUE(client->awaitCount(5));
+    inbox.stop();
+    const std::vector<std::string> lines = client->lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+              (std::vector<std::string>{"GET /challenges", "GET /events?after=0&wait=25", "GET /events?after=5&wait=25",
+                                        "GET /events?after=7&wait=25", "GET /events?after=7&wait=25"}));
+    const std::vector<SeenRequest> seen = client->requests();
+    EXPECT_EQ(seen[0].timeoutMs, 20000);
+    EXPECT_EQ(seen[1].timeoutMs, 35000);
+    EXPECT_TRUE(seen[1].hasCancel);
+    EXPECT_EQ(seen[1].bearerToken, "t1");
+    EXPECT_TRUE(logs->has("inbox: events 200: 0, notices 0, your move 0"));
+    EXPECT_TRUE(logs->has("inbox: events 200: 1 challenge_declined 1, notices 1, your move 0"));
+}
+
+TEST_F(InboxTest, TheDeclineNamesThePlayerFromTheFetchedChallenges) {
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/challenges") != std::string::npos)
+            return ok(R"({"incoming":[],"outgoing":[{"challenge":"c1","player":"p2","display_name":"Ann"}]})");
+        if (r.url.find("after=0") != std::string::npos)
+            return ok(R"({"events":[{"kind":"challenge_declined","challenge":"c1","player":"p2"}],"next":7})");
+        return HttpResponse{0, {}, "held"};
+    });
+    Inbox inbox(kBase, deps());
+    inbox.setActive(true);
+    ASSERT_TRUE(eventually([&] { return !inbox.snapshot().notices.empty(); }));
+    inbox.stop();
+    const InboxView view = inbox.snapshot();
+    EXPECT_EQ(view.notices[0].displayName, "Ann");
+    EXPECT_EQ(view.notices[0].kind, NoticeKind::Declined);
+}
+
+TEST_F(InboxTest, BackOffDoublesToItsLongestAndOneReadableAnswerResetsIt) {
+    std::atomic<int> polls = 0;
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/events") == std::string::npos) return ok("{}");
+        const int n = ++polls;
+        if (n == 7) return ok(R"({"events":[],"next":4})");
+        if (n == 1) return ok("not json");
+        return n <= 9 ? HttpResponse{500, "{}", {}} : HttpResponse{0, {}, "held"};
+    });
+    Inbox inbox(kBase, deps());
+    inbox.setActive(true);
+    ASSERT_TRUE(eventually([&] { return polls >= 9; }));
+    inbox.stop();
+    const std::vector<std::string> expected = {"inbox: events 200 unreadable: again in 20 ms",
+                                               "inbox: events 500: again in 40 ms",
+                                               "inbox: events 500: again in 80 ms",
+                                               "inbox: events 500: again in 160 ms",
+                                               "inbox: events 500: again in 240 ms",
+                                               "inbox: events 500: again in 240 ms",
+                                               "inbox: events 200: 0, notices 0, your move 0",
+                                               "inbox: events 500: again in 20 ms",
+                                               "inbox: events 500: again in 40 ms"};
+    std::vector<std::string> lines;
+    for (const std::string& line : logs->lines())
+        if (line.rfind("inbox: events", 0) == 0) lines.push_back(line);
+    lines.resize(std::min(lines.size(), expected.size()));
+    EXPECT_EQ(lines, expected);
+    // Each retry waited its back-off: the starts of the events polls lie at least that far apart.
+    std::vector<SeenRequest> events;
+    for (const SeenRequest& r : client->requests())
+        if (r.url.find("/events") != std::string::npos) events.push_back(r);
+    const int waits[] = {20, 40, 80, 160, 240, 240};
+    for (int i = 0; i < 6; ++i) EXPECT_GE(events[i + 1].at - events[i].at, std::chrono::milliseconds(waits[i])) << i;
+}
+
+TEST_F(InboxTest, EventsWithNextZeroAtCursorZeroWaitTheBackOff) {
+    std::atomic<int> polls = 0;
+    std::atomic<std::int64_t> next = 0;
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/events") == std::string::npos) return ok("{}");
+        ++polls;
+        return ok(R"({"events":[{"kind":"your_turn","game":"g1","seq":2}],"next":)" + std::to_string(next.load()) +
+                  "}");
+    });
+    InboxDeps d = deps(0);
+    d.backoffFirstMs = 200;
+    Inbox inbox(kBase, std::move(d));
+    inbox.setActive(true);
+    ASSERT_TRUE(eventually([&] { return polls >= 2; }));
+    next = 7;
+    ASSERT_TRUE(eventually([&] { return polls >= 4; }));
+    inbox.stop();
+    std::vector<SeenRequest> events;
+    for (const SeenRequest& r : client->requests())
+        if (r.url.find("/events") != std::string::npos) events.push_back(r);
+    EXPECT_GE(events[1].at - events[0].at, std::chrono::milliseconds(200));
+    EXPECT_TRUE(inbox.snapshot().live);
+    // Once the answer moved the cursor the next poll asks after it.
+    bool movedOn = false;
+    for (const SeenRequest& r : events) movedOn |= r.url.find("after=7&") != std::string::npos;
+    EXPECT_TRUE(movedOn);
+}
+
+TEST_F(InboxTest, FastEmptyAnswersAreSpacedByTheFloor) {
+    std::atomic<int> polls = 0;
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/events") == std::string::npos) return ok("{}");
+        ++polls;
+        return ok(R"({"events":[],"next":3})");
+    });
+    Inbox inbox(kBase, deps(100));
+    inbox.setActive(true);
+    ASSERT_TRUE(eventually([&] { return polls >= 4; }));
+    inbox.stop();
+    std::vector<SeenRequest> events;
+    for (const SeenRequest& r : client->requests())
+        if (r.url.find("/events") != std::string::npos) events.push_back(r);
+    // The inbox counts from just before it hands a poll to the client, which notes the start a
+    // moment later: a little slack for that moment on a loaded machine.
+    for (std::size_t i = 1; i < events.size(); ++i)
+        EXPECT_GE(events[i].at - events[i - 1].at, std::chrono::milliseconds(90)) << i;
+}
+
+TEST_F(InboxTest, GamesOfMovesAreFetchedOnceWithTheirIdEncoded) {
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/games/") != std::string::npos)
+            return ok(R"({"you":"black","player":"p2","display_name":"Bo","moves":["e2e4"]})");
+        if (r.url.find("after=0") != std::string::npos)
+            return ok(
+                R"({"events":[{"kind":"move","game":"a/b","by":"white"},)"
+                R"({"kind":"move","game":"a/b","by":"black"},{"kind":"move","game":"a/b","by":"white"}],"next":9})");
+        if (r.url.find("/events") != std::string::npos) return HttpResponse{0, {}, "held"};
+        return ok(R"({"incoming":[],"outgoing":[]})");
+    });
+    Inbox inbox(kBase, deps());
+    inbox.setActive(true);
+    ASSERT_TRUE(eventually([&] { return inbox.snapshot().gameEvents == 3; }));
+    inbox.stop();
+    const std::vector<std::string> lines = client->lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "GET /games/a%2Fb"), 1);
+    const InboxView view = inbox.snapshot();
+    EXPECT_EQ(view.yourMove, std::vector<std::string>{"a/b"});
+    ASSERT_EQ(view.notices.size(), 1u);
+    EXPECT_EQ(view.notices[0].displayName, "Bo");
+}
+
+TEST_F(InboxTest, SettingInactiveCancelsTheHeldPollSilently) {
+    client->holdNext(2, true);
+    Inbox inbox(kBase, deps());
+    inbox.setActive(true);
+    ASSERT_TRUE(client->awaitHeld());  // the challenges request
+    inbox.setActive(false);
+    ASSERT_TRUE(eventually([&] { return client->held() == 0; }));
+    inbox.stop();
+    EXPECT_EQ(client->lines(), std::vector<std::string>{"GET /challenges"});  // no poll after the cancel
+    for (const std::string& line : logs->lines()) EXPECT_EQ(line.find("no answer"), std::string::npos) << line;
+    EXPECT_FALSE(logs->has("inbox: exit: the poll in flight is left to end on its own"));
+}
+
+TEST_F(InboxTest, AStuckPollIsLeftAndNothingIsCalledAfterStop) {
+    std::weak_ptr<FakeClient> watch = client;
+    client->answer([](const HttpRequest&) { return HttpResponse{401, "{}", {}}; });
+    client->holdNext(1, false);  // the challenges request, deaf to its cancel flag
+    auto inbox = std::make_unique<Inbox>(kBase, deps());
+    inbox->setActive(true);
+    ASSERT_TRUE(client->awaitHeld());
+    const auto started = std::chrono::steady_clock::now();
+    inbox->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    inbox->stop();
+    inbox.reset();
+    const int tokens = sentinels->tokens, renewals = sentinels->renewals, lines = sentinels->lines;
+    std::shared_ptr<FakeClient> held = client;
+    client.reset();
+    held->release();
+    held.reset();
+    // The poll thread ends by itself, and with it the last owner of the core and of the client.
+    ASSERT_TRUE(eventually([&] { return watch.expired(); }));
+    EXPECT_EQ(sentinels->tokens, tokens);
+    EXPECT_EQ(sentinels->renewals, renewals);
+    EXPECT_EQ(sentinels->lines, lines);
+    const std::vector<std::string> all = logs->lines();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "inbox: exit: the poll in flight is left to end on its own"), 1);
+    EXPECT_EQ(all.back(), "inbox: exit: the poll in flight is left to end on its own");
+}
+
+// A process that ends while a stuck poll is left running ends as it meant to: the thread keeps
+// its core and client, and calls nothing that exit-time destructors take away.
+TEST_F(InboxTest, TheProcessExitsCleanlyWithAPollLeftInFlight) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            client->holdNext(1, false);
+            static Inbox* inbox = new Inbox(kBase, deps());  // as the window run's, ended by stop only
+            inbox->setActive(true);
+            client->awaitHeld();
+            inbox->stop();
+            std::printf("zirn-chess: PASS window\n");
+            std::fflush(stdout);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A renewal in progress when stop gives up waiting: stop waits for it to return (its own request
+// time-out bounds it), so that nothing reaches the account after stop.
+TEST_F(InboxTest, StopWaitsForARenewalInProgressThenMutes) {
+    auto renewing = std::make_shared<std::atomic<bool>>(false);
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    auto letGo = std::make_shared<std::atomic<bool>>(false);
+    InboxDeps d = deps();
+    d.accessToken = [] { return std::string(); };
+    d.renew = [renewing, returned, letGo, s = sentinels](const std::string&) {
+        ++s->renewals;
+        *renewing = true;
+        while (!*letGo) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        *returned = true;
+        return false;
+    };
+    auto inbox = std::make_unique<Inbox>(kBase, std::move(d));
+    inbox->setActive(true);
+    ASSERT_TRUE(eventually([&] { return renewing->load(); }));
+    std::thread releaser([letGo] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        *letGo = true;
+    });
+    inbox->stop();
+    EXPECT_TRUE(*returned);
+    releaser.join();
+    EXPECT_TRUE(logs->has("inbox: exit: the poll in flight is left to end on its own"));
+    inbox.reset();
+    const int renewals = sentinels->renewals;
+    ASSERT_TRUE(eventually([&] { return client.use_count() == 1; }));  // the poll thread ended
+    EXPECT_EQ(sentinels->renewals, renewals);
+    EXPECT_EQ(client->count(), 0u);
+}
+
+TEST_F(InboxTest, A401IsRenewedOnceAndSentAgain) {
+    std::atomic<bool> renewed = false;
+    client->answer([&](const HttpRequest& r) {
+        if (r.bearerToken != "t2") return HttpResponse{401, "{}", {}};
+        if (r.url.find("/challenges") != std::string::npos) return ok(R"({"incoming":[],"outgoing":[]})");
+        if (r.url.find("after=0") != std::string::npos) return ok(R"({"events":[],"next":1})");
+        return HttpResponse{0, {}, "held"};
+    });
+    InboxDeps d = deps();
+    d.accessToken = [&] { return std::string(renewed ? "t2" : "t1"); };
+    d.renew = [&](const std::string& refused) {
+        renewed = refused == "t1";
+        return renewed.load();
+    };
+    Inbox inbox(kBase, std::move(d));
+    inbox.setActive(true);
+    ASSERT_TRUE(eventually([&] { return inbox.snapshot().live; }));
+    inbox.stop();
+    const std::vector<std::string> log = inbox.requestLog();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "challenges 200");  // one line, with the status of the second sending
+    EXPECT_EQ(log[1], "events 200");
+    EXPECT_TRUE(logs->has("inbox: challenges 401: renewing the access token"));
+}
+
+TEST_F(InboxTest, NoTokenSkipsThePollAndBacksOff) {
+    InboxDeps d = deps();
+    d.accessToken = [] { return std::string(); };
+    Inbox inbox(kBase, std::move(d));
+    inbox.setActive(true);
+    EXPECT_TRUE(logs->awaitLine("inbox: events -1: again in 20 ms"));
+    inbox.stop();
+    EXPECT_EQ(client->count(), 0u);
+    EXPECT_EQ(inbox.requestLog()[0], "challenges -1");
+    EXPECT_TRUE(logs->has("inbox: events skipped: no access token"));
+}
+
+}  // namespace
+}  // namespace chess::net
