@@ -112,6 +112,16 @@ protected:
         return paths;
     }
 
+    // Sets the provider's behaviour through its control endpoint.
+    void control(const std::string& name, const std::string& body) {
+        HttpRequest request;
+        request.method = "POST";
+        request.url = service->control(name);
+        request.body = body;
+        request.contentType = "application/json";
+        ASSERT_EQ(http->send(request).status, 200) << name;
+    }
+
     static void SetUpTestSuite() { service = new LocalService(); }
     static void TearDownTestSuite() {
         delete service;
@@ -211,6 +221,20 @@ TEST_F(AccountService, APlayerWhoCancelsOnTheProvidersPage) {
     account->logIn(false);
     EXPECT_TRUE(waitForLine("account: login callback refused: the server said access_denied")) << allLines();
     EXPECT_EQ(settle(S::SignedOut).notice, "Logging in did not finish. Try again.");
+}
+
+// A provider that takes the code and never answers the exchange must not hold up quitting.
+TEST_F(AccountService, QuittingDuringAnUnansweredCodeExchange) {
+    control("token-fault", R"({"endpoint":"token","silence":60})");
+    start();
+    account->logIn(false);
+    settle(S::Exchanging);
+    const auto begin = std::chrono::steady_clock::now();
+    account->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 3s);
+    EXPECT_TRUE(logged("account: login token request failed: curl: Operation was aborted by an application callback"))
+        << allLines();
+    control("reset", "{}");
 }
 
 // Last: it stops the provider.
