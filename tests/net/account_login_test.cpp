@@ -214,9 +214,8 @@ TEST_F(AccountTest, AnAnswerWithoutRefreshTokenSignsInForThisRunOnly) {
 }
 
 TEST_F(AccountTest, AStoreThatCannotBeWrittenDoesNotStopTheLogin) {
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "blocker") << "a file where the folder should be";
-    store = makeTokenStoreAt(dir / "blocker" / "account");
+    std::ofstream(dir.path / "blocker") << "a file where the folder should be";
+    store = makeTokenStoreAt(dir.path / "blocker" / "account");
     make();
     client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
     account->logIn(false);

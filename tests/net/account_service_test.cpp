@@ -20,6 +20,7 @@
 #include "tests/net/account_fixture.h"
 #include "tests/support/local_service.h"
 #include "tests/support/scripted_browser.h"
+#include "tests/support/temp_dir.h"
 
 namespace chess::net {
 namespace {
@@ -29,22 +30,18 @@ using testing::BrowserOptions;
 using testing::BrowserRun;
 using testing::eventually;
 using testing::LocalService;
+using testing::TempDir;
 using S = AccountState;
 
 class AccountService : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("zirn-account-service-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        tokenFile = dir / "zirn-chess" / "account";
+        tokenFile = dir.path / "zirn-chess" / "account";
         store = makeTokenStoreAt(tokenFile);
     }
     void TearDown() override {
         account.reset();
         if (browser.joinable()) browser.join();
-        std::filesystem::remove_all(dir);
     }
 
     // A new account (a new run of the game) on the same token file.
@@ -129,7 +126,8 @@ protected:
     }
     static LocalService* service;
 
-    std::filesystem::path dir, tokenFile;
+    TempDir dir;
+    std::filesystem::path tokenFile;
     std::unique_ptr<HttpClient> http = makeHttpClient();
     std::unique_ptr<TokenStore> store;
     BrowserOptions browserOptions;
