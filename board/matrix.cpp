@@ -76,19 +76,31 @@ Vec3 transformPoint(const Mat4& a, Vec3 p) {
     return {h.x / h.w, h.y / h.w, h.z / h.w};
 }
 
-std::array<float, 9> normalMatrix(const Mat4& model) {
-    auto a = [&](int r, int c) { return model.at(r, c); };
-    // The inverse of the transpose is the cofactor matrix over the determinant.
-    float cofactor[3][3];
+Vec3 transformAffine(const Mat4& a, Vec3 p) {
+    const Vec4 h = a * Vec4{p.x, p.y, p.z, 1};
+    return {h.x, h.y, h.z};
+}
+
+Cofactors3 upperCofactors(const Mat4& model) {
+    auto a = [&](int r, int c) { return double(model.at(r, c)); };
+    Cofactors3 result;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
             const int r0 = (r + 1) % 3, r1 = (r + 2) % 3, c0 = (c + 1) % 3, c1 = (c + 2) % 3;
-            cofactor[r][c] = a(r0, c0) * a(r1, c1) - a(r0, c1) * a(r1, c0);
+            result.cofactor[r][c] = a(r0, c0) * a(r1, c1) - a(r0, c1) * a(r1, c0);
         }
-    const float det = a(0, 0) * cofactor[0][0] + a(0, 1) * cofactor[0][1] + a(0, 2) * cofactor[0][2];
+    const auto& cofactor = result.cofactor;
+    result.determinant = a(0, 0) * cofactor[0][0] + a(0, 1) * cofactor[0][1] + a(0, 2) * cofactor[0][2];
+    return result;
+}
+
+std::array<float, 9> normalMatrix(const Mat4& model) {
+    // The inverse of the transpose is the cofactor matrix over the determinant.
+    const Cofactors3 upper = upperCofactors(model);
     std::array<float, 9> columnMajor;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) columnMajor[std::size_t(c * 3 + r)] = cofactor[r][c] / det;
+    for (std::size_t row = 0; row < 3; ++row)
+        for (std::size_t column = 0; column < 3; ++column)
+            columnMajor[column * 3 + row] = float(upper.cofactor[row][column] / upper.determinant);
     return columnMajor;
 }
 

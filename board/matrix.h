@@ -28,11 +28,22 @@ struct Mat4 {
 // Adjugate over determinant; a singular matrix gives non-finite entries.
 Mat4 inverse(const Mat4& a);
 
+// The cofactor matrix of the upper-left 3 x 3, indexed [row][column], and its determinant. Worked
+// in double so that normals keep their direction under large or tiny scales.
+struct Cofactors3 {
+    std::array<std::array<double, 3>, 3> cofactor;
+    double determinant;
+};
+Cofactors3 upperCofactors(const Mat4& a);
+
 // The inverse of the transpose of the upper-left 3 x 3, column-major: turns normals. A singular
 // matrix gives non-finite entries.
 std::array<float, 9> normalMatrix(const Mat4& model);
 
 // The point (p, 1) transformed and divided by its w.
 Vec3 transformPoint(const Mat4& a, Vec3 p);
+
+// The point (p, 1) transformed by an affine matrix, whose w stays 1.
+Vec3 transformAffine(const Mat4& a, Vec3 p);
 
 }  // namespace chess

@@ -46,7 +46,7 @@ using PlatformAuthorize = std::function<std::optional<std::string>(
     const std::string&, const std::string&, const std::atomic<bool>&, std::int64_t, std::string*)>;
 
 struct AccountDeps {
-    HttpClient* client = nullptr;                            // not owned; only postForm is used
+    HttpClient* client = nullptr;                            // not owned; only form posts
     TokenStore* store = nullptr;                             // not owned
     std::function<std::string(const std::string&)> openUrl;  // empty answer: the browser opened
     PlatformAuthorize platformAuthorize;                     // empty: the loopback listener is used

@@ -37,8 +37,12 @@ void Account::doLogIn(bool createAccount) {
     log(purpose + " callback received");
     publish(AccountState::Exchanging, "", "", false);
 
-    const HttpResponse response =
-        deps_.client->postForm(tokenUrl(), codeGrantForm(callback->code, request.redirectUri, verifier, kClientId));
+    // Sent with the cancel flag, which only stop sets while exchanging, so that quitting does not
+    // wait out a provider that never answers.
+    HttpRequest exchange =
+        formRequest(tokenUrl(), codeGrantForm(callback->code, request.redirectUri, verifier, kClientId));
+    exchange.cancel = &cancelFlag_;
+    const HttpResponse response = deps_.client->send(exchange);
     if (response.status == 0) {
         log(purpose + " token request failed: " + response.error);
         publish(AccountState::SignedOut, "", loginFailureNotice(response), false);

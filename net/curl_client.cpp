@@ -56,12 +56,7 @@ public:
     ~CurlClient() override {}
 
     HttpResponse postForm(const std::string& url, const std::string& formBody) override {
-        HttpRequest request;
-        request.method = "POST";
-        request.url = url;
-        request.body = formBody;
-        request.contentType = "application/x-www-form-urlencoded";
-        return send(request);
+        return send(formRequest(url, formBody));
     }
 
     HttpResponse send(const HttpRequest& request) override;

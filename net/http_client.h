@@ -27,6 +27,10 @@ struct HttpResponse {
     std::string error;  // why there is no answer
 };
 
+// The request a form post sends: a POST of an already encoded form body. A caller that must be
+// able to abort the post sets `cancel` and hands it to `send`.
+HttpRequest formRequest(const std::string& url, const std::string& formBody);
+
 class HttpClient {
 public:
     virtual ~HttpClient() {}

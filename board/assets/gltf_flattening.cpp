@@ -8,37 +8,17 @@
 #include "board/assets/gltf_accessors.h"
 #include "board/assets/gltf_failure.h"
 #include "board/assets/gltf_loader.h"
+#include "board/matrix.h"
 
 namespace chess::gltf {
 namespace {
 
 // ---- Node transforms ------------------------------------------------------------------
 
-// Column-major 4 x 4.
-struct NodeMatrix {
-    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-    friend NodeMatrix operator*(const NodeMatrix& a, const NodeMatrix& b) {
-        NodeMatrix r;
-        for (int column = 0; column < 4; ++column)
-            for (int row = 0; row < 4; ++row) {
-                float sum = 0;
-                for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + row] * b.m[column * 4 + k];
-                r.m[column * 4 + row] = sum;
-            }
-        return r;
-    }
-
-    Vec3 transformPoint(Vec3 p) const {
-        return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-                m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
-    }
-};
-
-NodeMatrix localMatrix(const tinygltf::Node& node) {
+Mat4 localMatrix(const tinygltf::Node& node) {
     if (!node.matrix.empty()) {
-        NodeMatrix local;
-        for (int i = 0; i < 16; ++i) local.m[i] = float(node.matrix[std::size_t(i)]);
+        Mat4 local;
+        for (std::size_t i = 0; i < 16; ++i) local.m[i] = float(node.matrix[i]);
         return local;
     }
     float t[3] = {0, 0, 0}, q[4] = {0, 0, 0, 1}, s[3] = {1, 1, 1};
@@ -46,7 +26,7 @@ NodeMatrix localMatrix(const tinygltf::Node& node) {
     for (std::size_t i = 0; i < node.rotation.size(); ++i) q[i] = float(node.rotation[i]);
     for (std::size_t i = 0; i < node.scale.size(); ++i) s[i] = float(node.scale[i]);
     const float x = q[0], y = q[1], z = q[2], w = q[3];
-    return NodeMatrix{{
+    return Mat4{{
         (1 - 2 * y * y - 2 * z * z) * s[0],
         (2 * x * y + 2 * z * w) * s[0],
         (2 * x * z - 2 * y * w) * s[0],
@@ -67,8 +47,8 @@ NodeMatrix localMatrix(const tinygltf::Node& node) {
 }
 
 // Every node's world matrix, each computed once from its parent's.
-std::vector<NodeMatrix> worldMatrices(const tinygltf::Model& m, const NodeTree& tree) {
-    std::vector<NodeMatrix> world(m.nodes.size());
+std::vector<Mat4> worldMatrices(const tinygltf::Model& m, const NodeTree& tree) {
+    std::vector<Mat4> world(m.nodes.size());
     for (std::size_t node : tree.parentsFirst) {
         const int parent = tree.parents[node];
         world[node] = parent < 0 ? localMatrix(m.nodes[node]) : world[std::size_t(parent)] * localMatrix(m.nodes[node]);
@@ -83,31 +63,22 @@ std::vector<NodeMatrix> worldMatrices(const tinygltf::Model& m, const NodeTree& 
 // rather than NaN.
 class NormalMatrix {
 public:
-    explicit NormalMatrix(const NodeMatrix& w) {
-        auto a = [&](int row, int column) { return double(w.m[column * 4 + row]); };
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column) {
-                const int r0 = (row + 1) % 3, r1 = (row + 2) % 3, c0 = (column + 1) % 3, c1 = (column + 2) % 3;
-                cofactor_[row][column] = a(r0, c0) * a(r1, c1) - a(r0, c1) * a(r1, c0);
-            }
-        const double det = a(0, 0) * cofactor_[0][0] + a(0, 1) * cofactor_[0][1] + a(0, 2) * cofactor_[0][2];
-        sign_ = det < 0 ? -1.0 : 1.0;
-    }
+    explicit NormalMatrix(const Mat4& world) : upper_(upperCofactors(world)) {}
 
     Vec3 operator()(Vec3 n) const {
         double t[3];
         for (int row = 0; row < 3; ++row)
-            t[row] = cofactor_[row][0] * n.x + cofactor_[row][1] * n.y + cofactor_[row][2] * n.z;
+            t[row] = upper_.cofactor[row][0] * n.x + upper_.cofactor[row][1] * n.y + upper_.cofactor[row][2] * n.z;
         const double largest = std::max({std::abs(t[0]), std::abs(t[1]), std::abs(t[2])});
         if (!(largest > 0) || !std::isfinite(largest)) return {0, 1, 0};
         for (double& c : t) c /= largest;
-        const double scale = sign_ / std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+        const double sign = upper_.determinant < 0 ? -1.0 : 1.0;
+        const double scale = sign / std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
         return {float(t[0] * scale), float(t[1] * scale), float(t[2] * scale)};
     }
 
 private:
-    double cofactor_[3][3];
-    double sign_ = 1;
+    Cofactors3 upper_;
 };
 
 // ---- Flattening -----------------------------------------------------------------------
@@ -165,7 +136,7 @@ struct Flattener {
     ModelData model;
     std::vector<MaterialGroup> groups;
 
-    void addPrimitive(const tinygltf::Primitive& primitive, const NodeMatrix& world, const NormalMatrix& normalMatrix) {
+    void addPrimitive(const tinygltf::Primitive& primitive, const Mat4& world, const NormalMatrix& normalMatrix) {
         if (primitive.mode != TINYGLTF_MODE_TRIANGLES) return;
         const auto position = primitive.attributes.find("POSITION");
         if (position == primitive.attributes.end()) return;
@@ -179,7 +150,7 @@ struct Flattener {
         const std::size_t base = model.positions.size();
 
         for (std::size_t v = 0; v < count; ++v) {
-            const Vec3 p = world.transformPoint(vec3At(positions, v));
+            const Vec3 p = transformAffine(world, vec3At(positions, v));
             require(finite(p), kValidate, kInvalidGltf);
             model.positions.push_back(p);
             model.normals.push_back(normalMatrix(vec3At(normals, v)));
@@ -229,7 +200,7 @@ struct Flattener {
 ModelData flattenGltf(const tinygltf::Model& m, const NodeTree& tree, const std::vector<bool>& hasPbrBlock,
                       const std::string& path) {
     const Totals totals = placedTotals(m);
-    const std::vector<NodeMatrix> world = worldMatrices(m, tree);
+    const std::vector<Mat4> world = worldMatrices(m, tree);
     Flattener flattener{m, hasPbrBlock, path, {}, {}};
     flattener.model.positions.reserve(totals.vertices);
     flattener.model.normals.reserve(totals.vertices);

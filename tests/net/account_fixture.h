@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +20,7 @@
 #include "net/token_store.h"
 #include "tests/net/loopback_client.h"
 #include "tests/net/scripted_http_client.h"
+#include "tests/support/temp_dir.h"
 
 namespace chess::testing {
 
@@ -77,21 +77,13 @@ inline std::string parameter(const std::string& text, const std::string& name) {
 class AccountTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("zirn-account-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        tokenFile = dir / "zirn-chess" / "account";
+        tokenFile = dir.path / "zirn-chess" / "account";
         store = net::makeTokenStoreAt(tokenFile);
         const std::lock_guard lock(mutex_);
         lines_.clear();
         urls_.clear();
     }
-    void TearDown() override {
-        account.reset();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { account.reset(); }
 
     net::AccountDeps deps() {
         net::AccountDeps d;
@@ -197,7 +189,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::filesystem::path dir, tokenFile;
+    TempDir dir;
+    std::filesystem::path tokenFile;
     ScriptedHttpClient client;
     std::unique_ptr<net::TokenStore> store;
     std::string browserAnswer;  // what opening the browser answers; empty: opened

@@ -214,9 +214,8 @@ TEST_F(AccountTest, AnAnswerWithoutRefreshTokenSignsInForThisRunOnly) {
 }
 
 TEST_F(AccountTest, AStoreThatCannotBeWrittenDoesNotStopTheLogin) {
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "blocker") << "a file where the folder should be";
-    store = makeTokenStoreAt(dir / "blocker" / "account");
+    std::ofstream(dir.path / "blocker") << "a file where the folder should be";
+    store = makeTokenStoreAt(dir.path / "blocker" / "account");
     make();
     client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
     account->logIn(false);
@@ -276,6 +275,22 @@ TEST_F(AccountTest, StopDuringTheBrowserWaitReturnsPromptly) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
     EXPECT_TRUE(logged("account: login cancelled"));
     EXPECT_EQ(account->snapshot().state, S::SignedOut);
+}
+
+// A token endpoint that never answers must not keep the game from quitting.
+TEST_F(AccountTest, StopDuringACodeExchangeWithoutAnswerReturnsPromptly) {
+    make();
+    client.holdGate();
+    account->logIn(false);
+    comeBack("code=c1");
+    ASSERT_TRUE(client.waitForPosts(1));
+    EXPECT_EQ(account->snapshot().state, S::Exchanging);
+    const auto start = std::chrono::steady_clock::now();
+    account->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_TRUE(logged("account: login token request failed: curl: Operation was aborted by an application callback"));
+    EXPECT_EQ(account->snapshot().state, S::SignedOut);
+    client.openGate();
 }
 
 // A random source that fails ends the login as a failed one instead of ending the program.

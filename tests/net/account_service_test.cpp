@@ -20,6 +20,7 @@
 #include "tests/net/account_fixture.h"
 #include "tests/support/local_service.h"
 #include "tests/support/scripted_browser.h"
+#include "tests/support/temp_dir.h"
 
 namespace chess::net {
 namespace {
@@ -29,22 +30,18 @@ using testing::BrowserOptions;
 using testing::BrowserRun;
 using testing::eventually;
 using testing::LocalService;
+using testing::TempDir;
 using S = AccountState;
 
 class AccountService : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("zirn-account-service-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        tokenFile = dir / "zirn-chess" / "account";
+        tokenFile = dir.path / "zirn-chess" / "account";
         store = makeTokenStoreAt(tokenFile);
     }
     void TearDown() override {
         account.reset();
         if (browser.joinable()) browser.join();
-        std::filesystem::remove_all(dir);
     }
 
     // A new account (a new run of the game) on the same token file.
@@ -112,6 +109,16 @@ protected:
         return paths;
     }
 
+    // Sets the provider's behaviour through its control endpoint.
+    void control(const std::string& name, const std::string& body) {
+        HttpRequest request;
+        request.method = "POST";
+        request.url = service->control(name);
+        request.body = body;
+        request.contentType = "application/json";
+        ASSERT_EQ(http->send(request).status, 200) << name;
+    }
+
     static void SetUpTestSuite() { service = new LocalService(); }
     static void TearDownTestSuite() {
         delete service;
@@ -119,7 +126,8 @@ protected:
     }
     static LocalService* service;
 
-    std::filesystem::path dir, tokenFile;
+    TempDir dir;
+    std::filesystem::path tokenFile;
     std::unique_ptr<HttpClient> http = makeHttpClient();
     std::unique_ptr<TokenStore> store;
     BrowserOptions browserOptions;
@@ -211,6 +219,20 @@ TEST_F(AccountService, APlayerWhoCancelsOnTheProvidersPage) {
     account->logIn(false);
     EXPECT_TRUE(waitForLine("account: login callback refused: the server said access_denied")) << allLines();
     EXPECT_EQ(settle(S::SignedOut).notice, "Logging in did not finish. Try again.");
+}
+
+// A provider that takes the code and never answers the exchange must not hold up quitting.
+TEST_F(AccountService, QuittingDuringAnUnansweredCodeExchange) {
+    control("token-fault", R"({"endpoint":"token","silence":60})");
+    start();
+    account->logIn(false);
+    settle(S::Exchanging);
+    const auto begin = std::chrono::steady_clock::now();
+    account->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 3s);
+    EXPECT_TRUE(logged("account: login token request failed: curl: Operation was aborted by an application callback"))
+        << allLines();
+    control("reset", "{}");
 }
 
 // Last: it stops the provider.

@@ -14,15 +14,15 @@
 #include "net/json.h"
 #include "net/json_fields.h"
 #include "tests/net/process_run.h"
-#include "tests/net/temp_folder.h"
 #include "tests/support/http_echo_server.h"
+#include "tests/support/temp_dir.h"
 
 namespace chess::net {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using chess::testing::HttpEchoServer;
-using chess::testing::TempFolder;
+using chess::testing::TempDir;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -226,8 +226,8 @@ TEST(HttpClient, OneClientServesSeveralThreads) {
 }
 
 TEST(HttpClient, SelfSignedCertificateIsRefused) {
-    TempFolder folder;
-    const std::string cert = (folder / "cert.pem").string(), key = (folder / "key.pem").string();
+    TempDir folder;
+    const std::string cert = (folder.path / "cert.pem").string(), key = (folder.path / "key.pem").string();
     const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
                                 " -out " + cert + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "openssl could not make a certificate";
@@ -245,21 +245,21 @@ class MissingLibcurl : public ::testing::Test {
 protected:
     // A shared library built from C source into both stand-in names.
     void buildStandIn(const std::string& source) {
-        const std::string sourcePath = (folder_ / "stand_in.c").string();
+        const std::string sourcePath = (folder_.path / "stand_in.c").string();
         std::ofstream(sourcePath) << source;
         for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4"}) {
             const std::string command =
-                std::string(ZIRN_C_COMPILER) + " -shared -fPIC -o " + (folder_ / name).string() + " " + sourcePath;
+                std::string(ZIRN_C_COMPILER) + " -shared -fPIC -o " + (folder_.path / name).string() + " " + sourcePath;
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
         }
     }
 
     chess::testing::ProcessResult sendTwice(std::map<std::string, std::string> env = {}) {
-        env["LD_LIBRARY_PATH"] = folder_.path().string();
+        env["LD_LIBRARY_PATH"] = folder_.path.string();
         return chess::testing::runProcess({ZIRN_SEND_PROBE, "http://127.0.0.1:1/", "2"}, env);
     }
 
-    TempFolder folder_;
+    TempDir folder_;
 };
 
 // Lines of the text that contain the piece.
@@ -275,7 +275,8 @@ int countLines(const std::string& text, const std::string& piece) {
 }
 
 TEST_F(MissingLibcurl, GarbageFilesAreNotFoundOnceForTheRun) {
-    for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4"}) std::ofstream(folder_ / name) << "not a library";
+    for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4"})
+        std::ofstream(folder_.path / name) << "not a library";
     const auto result = sendTwice({{"LD_DEBUG", "libs"}});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "0 libcurl.so.4 not found\n0 libcurl.so.4 not found\n");

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "net/json.h"
-#include "tests/net/temp_folder.h"
 #include "tests/support/python3.h"
+#include "tests/support/temp_dir.h"
 
 namespace chess::net {
 namespace {
@@ -201,17 +201,17 @@ TEST(NetworkJsonDifferential, AgreesWithPythonsJsonModule) {
     for (int i = 0; i < 600; ++i) documents.push_back(generator.document());
     for (int i = 0; i < 600; ++i) documents.push_back(generator.mutate(documents[i]));
 
-    chess::testing::TempFolder folder;
-    const auto input = folder / "documents.hex";
+    chess::testing::TempDir folder;
+    const auto input = folder.path / "documents.hex";
     {
         std::ofstream out(input);
         for (const std::string& d : documents) out << hex(d) << '\n';
     }
     const std::string script = std::string(ZIRN_SOURCE_DIR) + "/tests/net/json_canonical.py";
-    const std::string command =
-        chess::testing::python3() + " " + script + " < " + input.string() + " > " + (folder / "python.txt").string();
+    const std::string command = chess::testing::python3() + " " + script + " < " + input.string() + " > " +
+                                (folder.path / "python.txt").string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream answers(folder / "python.txt");
+    std::ifstream answers(folder.path / "python.txt");
 
     int valid = 0, agreedRefusals = 0;
     for (std::size_t i = 0; i < documents.size(); ++i) {

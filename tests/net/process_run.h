@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/net/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -39,8 +39,8 @@ inline ProcessResult runProcess(const std::vector<std::string>& args, const std:
     for (std::string& arg : argsCopy) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    TempFolder folder;
-    const std::string outPath = (folder / "out").string(), errPath = (folder / "err").string();
+    TempDir folder;
+    const std::string outPath = (folder.path / "out").string(), errPath = (folder.path / "err").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

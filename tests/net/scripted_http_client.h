@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -12,7 +13,8 @@ namespace chess::testing {
 
 // An HTTP client whose answers the test scripts: every form post is recorded and answered by
 // the script (status 0 "no script" when none is set). A held gate makes posts wait until it is
-// opened, so a test can line threads up behind a request in flight.
+// opened, so a test can line threads up behind a request in flight; a post sent with a cancel
+// flag stops waiting once the flag is set and fails the way an aborted transfer does.
 class ScriptedHttpClient final : public net::HttpClient {
 public:
     struct Post {
@@ -57,13 +59,24 @@ public:
     }
 
     net::HttpResponse postForm(const std::string& url, const std::string& form) override {
+        return send(net::formRequest(url, form));
+    }
+
+    // Only form posts are scripted; anything else is refused like a client without API requests.
+    net::HttpResponse send(const net::HttpRequest& request) override {
+        const net::HttpRequest form = net::formRequest(request.url, request.body);
+        if (request.method != form.method || request.contentType != form.contentType || !request.bearerToken.empty())
+            return net::HttpClient::send(request);
+        auto cancelled = [&] { return request.cancel && request.cancel->load(); };
         Script answer;
-        Post post{url, form};
+        Post post{request.url, request.body};
         {
             std::unique_lock lock(mutex_);
             posts_.push_back(post);
             changed_.notify_all();
-            changed_.wait(lock, [&] { return !gateHeld_; });
+            // The flag is set from another thread without this lock, hence the short slices.
+            while (gateHeld_ && !cancelled()) changed_.wait_for(lock, std::chrono::milliseconds(20));
+            if (cancelled()) return {0, {}, "curl: Operation was aborted by an application callback"};
             answer = script_;
         }
         if (!answer) return {0, {}, "no script"};

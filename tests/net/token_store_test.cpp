@@ -9,13 +9,13 @@
 #include <iterator>
 
 #include "net/random_bytes.h"
-#include "tests/net/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace chess::net {
 namespace {
 
 namespace fs = std::filesystem;
-using chess::testing::TempFolder;
+using chess::testing::TempDir;
 
 unsigned modeOf(const fs::path& path) {
     struct stat info {};
@@ -66,8 +66,8 @@ private:
 TEST(TokenStore, SavesTwoLinesInAPrivateFileUnderEitherUmask) {
     for (const mode_t mask : {022, 077}) {
         ScopedUmask umask(mask);
-        TempFolder folder;
-        const fs::path path = folder / "new" / "deeper" / "account";
+        TempDir folder;
+        const fs::path path = folder.path / "new" / "deeper" / "account";
         const auto store = makeTokenStoreAt(path);
         std::string error = "untouched";
         ASSERT_TRUE(store->save({"RT", "Na\r\nme"}, &error)) << error;
@@ -75,8 +75,8 @@ TEST(TokenStore, SavesTwoLinesInAPrivateFileUnderEitherUmask) {
         EXPECT_EQ(contentOf(path), "RT\nName\n");
         EXPECT_EQ(modeOf(path), 0600u) << "umask " << mask;
         // Folders the save made are private.
-        EXPECT_EQ(modeOf(folder / "new"), 0700u);
-        EXPECT_EQ(modeOf(folder / "new" / "deeper"), 0700u);
+        EXPECT_EQ(modeOf(folder.path / "new"), 0700u);
+        EXPECT_EQ(modeOf(folder.path / "new" / "deeper"), 0700u);
         EXPECT_FALSE(fs::exists(path.string() + ".partial"));
 
         const auto loaded = store->load(&error);
@@ -88,41 +88,41 @@ TEST(TokenStore, SavesTwoLinesInAPrivateFileUnderEitherUmask) {
 }
 
 TEST(TokenStore, FolderTheUserNamedKeepsItsMode) {
-    TempFolder folder;
-    fs::create_directory(folder / "home");
-    ::chmod((folder / "home").c_str(), 0755);
-    ::chmod(folder.path().c_str(), 01777);  // like /tmp
-    ASSERT_TRUE(makeTokenStoreAt(folder / "home" / "acct")->save({"RT", ""}, nullptr));
-    EXPECT_EQ(modeOf(folder / "home"), 0755u);
-    ASSERT_TRUE(makeTokenStoreAt(folder / "acct")->save({"RT", ""}, nullptr));
-    EXPECT_EQ(modeOf(folder.path()), 01777u);
+    TempDir folder;
+    fs::create_directory(folder.path / "home");
+    ::chmod((folder.path / "home").c_str(), 0755);
+    ::chmod(folder.path.c_str(), 01777);  // like /tmp
+    ASSERT_TRUE(makeTokenStoreAt(folder.path / "home" / "acct")->save({"RT", ""}, nullptr));
+    EXPECT_EQ(modeOf(folder.path / "home"), 0755u);
+    ASSERT_TRUE(makeTokenStoreAt(folder.path / "acct")->save({"RT", ""}, nullptr));
+    EXPECT_EQ(modeOf(folder.path), 01777u);
 }
 
 TEST(TokenStore, DefaultFolderIsMadePrivateAtEverySave) {
-    TempFolder folder;
-    ScopedEnv config("XDG_CONFIG_HOME", folder.path().c_str());
+    TempDir folder;
+    ScopedEnv config("XDG_CONFIG_HOME", folder.path.c_str());
     const auto store = makeTokenStore();
-    EXPECT_EQ(store->location(), folder / "zirn-chess" / "account");
-    fs::create_directory(folder / "zirn-chess");
-    ::chmod((folder / "zirn-chess").c_str(), 0755);
+    EXPECT_EQ(store->location(), folder.path / "zirn-chess" / "account");
+    fs::create_directory(folder.path / "zirn-chess");
+    ::chmod((folder.path / "zirn-chess").c_str(), 0755);
     ASSERT_TRUE(store->save({"RT", "N"}, nullptr));
-    EXPECT_EQ(modeOf(folder / "zirn-chess"), 0700u);
-    EXPECT_EQ(contentOf(folder / "zirn-chess" / "account"), "RT\nN\n");
+    EXPECT_EQ(modeOf(folder.path / "zirn-chess"), 0700u);
+    EXPECT_EQ(contentOf(folder.path / "zirn-chess" / "account"), "RT\nN\n");
 }
 
 TEST(TokenStore, BareFileNameIsSavedInTheWorkingFolder) {
-    TempFolder folder;
-    ScopedWorkingFolder here(folder.path());
+    TempDir folder;
+    ScopedWorkingFolder here(folder.path);
     const auto store = makeTokenStoreAt("acct");
     std::string error;
     ASSERT_TRUE(store->save({"RT", "N"}, &error)) << error;
-    EXPECT_EQ(contentOf(folder / "acct"), "RT\nN\n");
+    EXPECT_EQ(contentOf(folder.path / "acct"), "RT\nN\n");
     EXPECT_TRUE(store->load(nullptr));
 }
 
 TEST(TokenStore, StalePartialFileDoesNotBlockASave) {
-    TempFolder folder;
-    const fs::path path = folder / "account";
+    TempDir folder;
+    const fs::path path = folder.path / "account";
     writeFile(path.string() + ".partial", "half a token");
     ::chmod((path.string() + ".partial").c_str(), 0);
     writeFile(path, "OLD\nname\n");
@@ -132,20 +132,20 @@ TEST(TokenStore, StalePartialFileDoesNotBlockASave) {
 }
 
 TEST(TokenStore, SaveFailuresNameWhatFailed) {
-    TempFolder folder;
-    writeFile(folder / "file", "x");
+    TempDir folder;
+    writeFile(folder.path / "file", "x");
     std::string error;
-    EXPECT_FALSE(makeTokenStoreAt(folder / "file" / "account")->save({"RT", ""}, &error));
-    EXPECT_EQ(error, (folder / "file").string() + ": Not a directory");
-    EXPECT_FALSE(makeTokenStoreAt(folder / "file" / "sub" / "account")->save({"RT", ""}, &error));
-    EXPECT_EQ(error, (folder / "file" / "sub").string() + ": Not a directory");
+    EXPECT_FALSE(makeTokenStoreAt(folder.path / "file" / "account")->save({"RT", ""}, &error));
+    EXPECT_EQ(error, (folder.path / "file").string() + ": Not a directory");
+    EXPECT_FALSE(makeTokenStoreAt(folder.path / "file" / "sub" / "account")->save({"RT", ""}, &error));
+    EXPECT_EQ(error, (folder.path / "file" / "sub").string() + ": Not a directory");
 
     // A failed rename leaves what was there and no temporary file.
-    fs::create_directories(folder / "taken" / "inside");
-    EXPECT_FALSE(makeTokenStoreAt(folder / "taken")->save({"RT", ""}, &error));
-    EXPECT_EQ(error, (folder / "taken").string() + ": Is a directory");
-    EXPECT_TRUE(fs::is_directory(folder / "taken" / "inside"));
-    EXPECT_FALSE(fs::exists((folder / "taken").string() + ".partial"));
+    fs::create_directories(folder.path / "taken" / "inside");
+    EXPECT_FALSE(makeTokenStoreAt(folder.path / "taken")->save({"RT", ""}, &error));
+    EXPECT_EQ(error, (folder.path / "taken").string() + ": Is a directory");
+    EXPECT_TRUE(fs::is_directory(folder.path / "taken" / "inside"));
+    EXPECT_FALSE(fs::exists((folder.path / "taken").string() + ".partial"));
 }
 
 TEST(TokenStore, LoadEdgeCases) {
@@ -165,8 +165,8 @@ TEST(TokenStore, LoadEdgeCases) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content ? c.content : "(no file)");
-        TempFolder folder;
-        const fs::path path = folder / "account";
+        TempDir folder;
+        const fs::path path = folder.path / "account";
         if (c.content) writeFile(path, c.content);
         std::string error = "untouched";
         const auto loaded = makeTokenStoreAt(path)->load(&error);
@@ -180,34 +180,34 @@ TEST(TokenStore, LoadEdgeCases) {
 }
 
 TEST(TokenStore, EmptyTokenIsSavedButNotLoaded) {
-    TempFolder folder;
-    const auto store = makeTokenStoreAt(folder / "account");
+    TempDir folder;
+    const auto store = makeTokenStoreAt(folder.path / "account");
     ASSERT_TRUE(store->save({"", "Name"}, nullptr));
     std::string error;
     EXPECT_FALSE(store->load(&error));
-    EXPECT_EQ(error, (folder / "account").string() + ": empty");
+    EXPECT_EQ(error, (folder.path / "account").string() + ": empty");
 }
 
 TEST(TokenStore, FolderInPlaceOfTheFileCannotBeRead) {
-    TempFolder folder;
+    TempDir folder;
     std::string error;
-    EXPECT_FALSE(makeTokenStoreAt(folder.path())->load(&error));
-    EXPECT_EQ(error, folder.path().string() + ": cannot be read");
+    EXPECT_FALSE(makeTokenStoreAt(folder.path)->load(&error));
+    EXPECT_EQ(error, folder.path.string() + ": cannot be read");
 }
 
 TEST(TokenStore, Erase) {
-    TempFolder folder;
-    const auto store = makeTokenStoreAt(folder / "account");
+    TempDir folder;
+    const auto store = makeTokenStoreAt(folder.path / "account");
     std::string error = "untouched";
     EXPECT_TRUE(store->erase(&error));  // nothing to erase
     ASSERT_TRUE(store->save({"RT", ""}, nullptr));
     EXPECT_TRUE(store->erase(&error));
-    EXPECT_FALSE(fs::exists(folder / "account"));
+    EXPECT_FALSE(fs::exists(folder.path / "account"));
     EXPECT_EQ(error, "untouched");
 
-    writeFile(folder / "file", "x");
-    EXPECT_FALSE(makeTokenStoreAt(folder / "file" / "account")->erase(&error));
-    EXPECT_EQ(error, (folder / "file" / "account").string() + ": Not a directory");
+    writeFile(folder.path / "file", "x");
+    EXPECT_FALSE(makeTokenStoreAt(folder.path / "file" / "account")->erase(&error));
+    EXPECT_EQ(error, (folder.path / "file" / "account").string() + ": Not a directory");
 }
 
 TEST(TokenStore, DefaultPathFollowsTheEnvironment) {
