@@ -16,6 +16,8 @@
 #include "board/plane_pick.h"
 #include "net/json.h"
 #include "net/json_fields.h"
+#include "online/answer_outcome.h"
+#include "online/inbox.h"
 #include "online/online.h"
 #include "tests/online/fake_client.h"
 #include "tests/ui/generated_atlas.h"
@@ -93,6 +95,14 @@ protected:
         std::lock_guard lock(mutex);
         const std::string path = request.url.substr(kBase.size());
         if (path == "/challenges/c1/accept") return {200, R"({"game":"g1"})", {}};
+        if (path == "/challenges" && request.method == "POST") {
+            if (request.body.find("p5") != std::string::npos) return {409, R"({"error":"open_game","game":"g1"})", {}};
+            return {201, R"({"challenge":"c8"})", {}};
+        }
+        if (path.rfind("/players", 0) == 0)
+            return {
+                200, R"({"players":[{"player":"p4","display_name":"Di"},{"player":"p4","display_name":"Di"}]})", {}};
+        if (path.rfind("/challenges/", 0) == 0 && request.method == "POST") return {200, "{}", {}};
         if (path == "/games/g1" && request.method == "GET") {
             std::string moves;
             for (const std::string& m : game.moves) moves += (moves.empty() ? "\"" : ",\"") + m + "\"";
@@ -279,6 +289,85 @@ TEST_F(OnlineGameTest, SignedOutTouchesNoNetworkAndLeaves) {
     const std::size_t seen = client.count();
     for (int i = 0; i < 20; ++i) controller->update(shell, false);
     EXPECT_EQ(client.count(), seen);
+}
+
+// The events feed's notices through the real Inbox: each button acts on the notice's own ids.
+TEST_F(OnlineGameTest, NoticeButtons) {
+    auto events = std::make_shared<FakeClient>(kBase);
+    events->answer([](const HttpRequest& r) -> HttpResponse {
+        if (r.url.find("/challenges") != std::string::npos) return {200, R"({"incoming":[],"outgoing":[]})", {}};
+        if (r.url.find("after=0") != std::string::npos)
+            return {
+                200,
+                R"({"events":[)"
+                R"({"kind":"challenge_received","challenge":"c5","player":"p3","display_name":"Cy"},)"
+                R"({"kind":"challenge_received","challenge":"c6","player":"p4","display_name":"Di"},)"
+                R"({"kind":"challenge_received","challenge":"c7","player":"p5","display_name":"Ed"},)"
+                R"({"kind":"game_started","challenge":"c9","game":"g1","you":"white","player":"p2","display_name":"Bob"},)"
+                R"({"kind":"challenge_declined","challenge":"c4","player":"p6"}],"next":6})",
+                {}};
+        return {0, {}, "held"};
+    });
+    net::InboxDeps deps;
+    deps.client = events;
+    deps.accessToken = [] { return std::string("token"); };
+    deps.renew = [](const std::string&) { return false; };
+    deps.log = logs.sink();
+    deps.backoffFirstMs = deps.backoffMaxMs = 60000;
+    deps.exitWaitMs = 50;
+    net::Inbox inbox(kBase, std::move(deps));
+    controller->attach(&inbox, nullptr);
+
+    const auto shownNext = [&](NoticeKind kind) {
+        return frames([&] { return controller->shownNotice && controller->shownNotice->kind == kind; });
+    };
+    const auto sent = [&](const std::string& line) {
+        return eventually([&] {
+            const std::vector<std::string> lines = client.lines();
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        });
+    };
+    ASSERT_TRUE(shownNext(NoticeKind::Challenge));
+    EXPECT_TRUE(logged("online: notice challenge shown"));
+    const std::uint32_t first = controller->shownNotice->id;
+    controller->onNoticeButton(first, NoticeButton::Accept);
+    EXPECT_TRUE(logged("online: notice challenge: Accept"));
+    EXPECT_TRUE(sent("POST /challenges/c5/accept"));
+    controller->onNoticeButton(first, NoticeButton::Decline);  // gone already
+    EXPECT_TRUE(logged("online: notice gone before its button was handled"));
+
+    ASSERT_TRUE(frames([&] { return controller->shownNotice && controller->shownNotice->challenge == "c6"; }));
+    controller->onNoticeButton(controller->shownNotice->id, NoticeButton::Decline);
+    EXPECT_TRUE(sent("POST /challenges/c6/decline"));
+    ASSERT_TRUE(frames([&] { return controller->shownNotice && controller->shownNotice->challenge == "c7"; }));
+    controller->onNoticeButton(controller->shownNotice->id, NoticeButton::DeclineAndBlock);
+    EXPECT_TRUE(sent(R"(POST /challenges/c7/decline {"block":true})"));
+    EXPECT_TRUE(inbox.snapshot().incoming.empty());
+
+    ASSERT_TRUE(shownNext(NoticeKind::Accepted));
+    controller->onNoticeButton(controller->shownNotice->id, NoticeButton::Open);
+    EXPECT_EQ(controller->wantedGameId, "g1");
+    ASSERT_TRUE(shownNext(NoticeKind::Declined));
+    EXPECT_TRUE(controller->shownNotice->displayName.empty());
+    const std::size_t before = client.count();
+    controller->onNoticeButton(controller->shownNotice->id, NoticeButton::Later);
+    EXPECT_TRUE(logged("online: notice declined: Later"));
+    ASSERT_TRUE(frames([&] { return !controller->shownNotice && controller->boardGameId == "g1"; }));
+    for (std::size_t i = before; i < client.count(); ++i) EXPECT_EQ(client.requests()[i].method, "GET");
+    inbox.stop();
+}
+
+// Answers to the player's challenges: a conflict with an open game puts that game on the board,
+// a challenge sent is noted for the Inbox once per matching player row.
+TEST_F(OnlineGameTest, ChallengeAnswers) {
+    controller->update(shell, true);
+    online->setFocus(net::OnlineFocus::Players, "");
+    ASSERT_TRUE(eventually([&] { return online->snapshot().players.size() == 2; }));
+    controller->apply({OnlineRequestKind::Challenge, "p5", "", ""});
+    ASSERT_TRUE(frames([&] { return controller->boardGameId == "g1"; }));
+    EXPECT_EQ(controller->lastAnswerSeq, 1u);
+    const net::ActionResult answer = online->snapshot().answer;
+    EXPECT_EQ(answerOutcome(answer).outcome, AnswerOutcome::OpenGame);
 }
 
 // A controller with no board keeps working and never reaches for one.
