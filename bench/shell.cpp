@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/atlas_path.h"
 #include "bench/command.h"
 #include "bench/timing.h"
 #include "board/hot_seat.h"
@@ -26,12 +26,6 @@ namespace {
 struct NoPick : PickSource {
     int pick(const HotSeat&, int, int) override { return -1; }
 };
-
-std::string generatedAtlasPath() {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path("assets") : exe.parent_path() / "assets") / "ui" / "text-atlas.json";
-}
 
 int runShell(int argc, char** argv) {
     if (argc > 1) return 2;

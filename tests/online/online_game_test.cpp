@@ -1,0 +1,397 @@
+// The online game controller with the real board (plane picking, no GL), the real shell and the
+// real online client on its thread, over a scripted client that plays a small game service: the
+// game put on the board, moves posted and received, a refusal, a resignation, leaving, the
+// requests of the shell, and notice buttons.
+#include "online/online_game.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "board/hot_seat.h"
+#include "board/plane_pick.h"
+#include "net/json.h"
+#include "net/json_fields.h"
+#include "online/answer_outcome.h"
+#include "online/inbox.h"
+#include "online/online.h"
+#include "tests/online/fake_client.h"
+#include "tests/ui/generated_atlas.h"
+#include "ui/shell/mobile_shell.h"
+
+namespace chess {
+namespace {
+
+using net::HttpRequest;
+using net::HttpResponse;
+using net::testing::eventually;
+using net::testing::FakeClient;
+using net::testing::LogLines;
+
+const std::string kBase = "http://svc/api/v1";
+
+// One game of the scripted service, and what it answers.
+struct ServiceGame {
+    std::string you = "white";
+    std::vector<std::string> moves;
+    std::string status = "open", result, reason;
+    int moveStatus = 200;  // the answer to a posted move
+};
+
+// The board side of a window run as the controller sees it: the first online game puts the
+// local game aside, leaving puts it back.
+struct BoardSession {
+    PlanePick pick;
+    HotSeat board{&pick, 800, 600};
+    std::optional<rules::Game> savedGame;
+    std::optional<std::optional<rules::Color>> savedSide;
+
+    BoardHooks hooks() {
+        BoardHooks h;
+        h.hotSeat = &board;
+        h.show = [this](rules::Game game, rules::Color remoteSide) {
+            if (!savedGame) {
+                savedGame = board.game;
+                savedSide = board.opponentSide;
+            }
+            board.loadGame(std::move(game));
+            board.opponentSide = remoteSide;
+        };
+        h.replace = [this](rules::Game game) {
+            if (savedGame) board.loadGame(std::move(game));
+        };
+        h.leave = [this] {
+            if (!savedGame) return;
+            board.loadGame(std::move(*savedGame));
+            board.opponentSide = *savedSide;
+            savedGame.reset();
+            savedSide.reset();
+        };
+        return h;
+    }
+};
+
+class OnlineGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        client.answer([this](const HttpRequest& request) { return serve(request); });
+        net::OnlineDeps deps;
+        deps.client = &client;
+        deps.accessToken = [] { return std::string("token"); };
+        deps.renew = [](const std::string&) { return false; };
+        deps.playersPeriodMs = deps.yourGamesPeriodMs = 60000;
+        deps.gamePeriodMs = 20;
+        online = std::make_unique<net::Online>(kBase, std::move(deps));
+        controller = std::make_unique<OnlineGame>(online.get(), session.hooks(), logs.sink());
+        shell.configure(screenMetricsFor(390, 844, 780));
+    }
+    void TearDown() override { online->stop(); }
+
+    HttpResponse serve(const HttpRequest& request) {
+        std::lock_guard lock(mutex);
+        const std::string path = request.url.substr(kBase.size());
+        if (path == "/challenges/c1/accept") return {200, R"({"game":"g1"})", {}};
+        if (path == "/challenges" && request.method == "POST") {
+            if (request.body.find("p5") != std::string::npos) return {409, R"({"error":"open_game","game":"g1"})", {}};
+            return {201, R"({"challenge":"c8"})", {}};
+        }
+        if (path.rfind("/players", 0) == 0)
+            return {
+                200, R"({"players":[{"player":"p4","display_name":"Di"},{"player":"p4","display_name":"Di"}]})", {}};
+        if (path.rfind("/challenges/", 0) == 0 && request.method == "POST") return {200, "{}", {}};
+        if (path == "/games/g1" && request.method == "GET") {
+            std::string moves;
+            for (const std::string& m : game.moves) moves += (moves.empty() ? "\"" : ",\"") + m + "\"";
+            return {200,
+                    R"({"you":")" + game.you + R"(","player":"p2","display_name":"Bob","moves":[)" + moves +
+                        R"(],"status":")" + game.status + R"(","result":")" + game.result + R"(","reason":")" +
+                        game.reason + R"(","seq":)" + std::to_string(game.moves.size()) + "}",
+                    {}};
+        }
+        if (path == "/games/g1/moves") {
+            postedBodies.push_back(request.body);
+            if (game.moveStatus != 200) return {game.moveStatus, R"({"error":"bad_move"})", {}};
+            const auto body = net::parseJsonObject(request.body, nullptr);
+            game.moves.push_back(body ? net::jsonText(*body, "move") : "");
+            return {200, "{\"seq\":" + std::to_string(game.moves.size()) + "}", {}};
+        }
+        return {404, "{}", {}};
+    }
+    template <class F>
+    void withGame(F change) {
+        std::lock_guard lock(mutex);
+        change(game);
+    }
+    std::vector<std::string> posted() {
+        std::lock_guard lock(mutex);
+        return postedBodies;
+    }
+
+    // Frames until the condition holds, with a generous bound.
+    template <class Condition>
+    bool frames(Condition condition, bool signedIn = true) {
+        return eventually([&] {
+            controller->update(shell, signedIn);
+            return condition();
+        });
+    }
+    bool logged(const std::string& line) const { return logs.has(line); }
+
+    // The player's move on the board, as two clicks.
+    void play(const char* text) {
+        const std::optional<rules::Move> move = session.board.game.current.findMove(text);
+        ASSERT_TRUE(move) << text;
+        session.board.clickSquare(move->from);
+        session.board.clickSquare(move->to);
+        ASSERT_EQ(movesToText(session.board.game).back(), text);
+    }
+
+    // The accepted challenge c1 puts the service's game g1 on the board.
+    void acceptGame() {
+        controller->update(shell, true);
+        controller->apply({OnlineRequestKind::Accept, "c1", "", ""});
+        ASSERT_TRUE(frames([&] { return controller->boardGameId.has_value(); }));
+    }
+
+    FakeClient client{kBase};
+    std::mutex mutex;
+    ServiceGame game;
+    std::vector<std::string> postedBodies;
+    LogLines logs;
+    BoardSession session;
+    std::unique_ptr<net::Online> online;
+    std::unique_ptr<OnlineGame> controller;
+    MobileShell shell{&session.board, &ui::testing::generatedAtlas(), "1.0", ShellCallbacks{}, kDragThresholdPoints};
+};
+
+TEST_F(OnlineGameTest, AcceptedGameMovesBothWays) {
+    const std::optional<rules::Color> localSide = session.board.opponentSide;
+    acceptGame();
+    EXPECT_TRUE(logged("online: game on the board: 0 moves, you play white"));
+    EXPECT_EQ(session.board.opponentSide, rules::Color::Black);
+    EXPECT_EQ(session.board.viewSide, rules::Color::White);
+
+    play("e2e4");
+    ASSERT_TRUE(frames([&] { return logged("online: move accepted"); }));
+    EXPECT_EQ(posted(), std::vector<std::string>{R"({"move":"e2e4","seq":0})"});
+    EXPECT_TRUE(logged("online: move posted at ply 1"));
+
+    withGame([](ServiceGame& g) { g.moves.push_back("e7e5"); });
+    ASSERT_TRUE(frames([&] { return logged("online: their move at ply 2"); }));
+    EXPECT_EQ(movesToText(session.board.game), (std::vector<std::string>{"e2e4", "e7e5"}));
+    EXPECT_EQ(posted().size(), 1u);  // the posted move went once
+
+    controller->apply({OnlineRequestKind::Leave, "", "", ""});
+    controller->update(shell, true);
+    EXPECT_FALSE(controller->boardGameId);
+    EXPECT_TRUE(logged("online: left the game; it stays on the server"));
+    EXPECT_TRUE(session.board.game.moves.empty());
+    EXPECT_EQ(session.board.opponentSide, localSide);
+    EXPECT_FALSE(session.savedGame);
+}
+
+TEST_F(OnlineGameTest, BlackGetsTheBoardFromItsSide) {
+    withGame([](ServiceGame& g) {
+        g.you = "black";
+        g.moves = {"d2d4"};
+    });
+    acceptGame();
+    EXPECT_TRUE(logged("online: game on the board: 1 moves, you play black"));
+    EXPECT_EQ(session.board.viewSide, rules::Color::Black);
+    EXPECT_EQ(session.board.opponentSide, rules::Color::White);
+    controller->apply({OnlineRequestKind::Leave, "", "", ""});
+    controller->update(shell, true);
+    EXPECT_EQ(session.board.viewSide, rules::Color::White);
+}
+
+TEST_F(OnlineGameTest, RefusedMoveFollowsTheServerAfterTheNextFetch) {
+    acceptGame();
+    withGame([](ServiceGame& g) { g.moveStatus = 409; });
+    play("e2e4");
+    ASSERT_TRUE(frames([&] { return logged("online: board rebuilt from the server (a move was refused): 0 moves"); }));
+    EXPECT_TRUE(logged("online: move refused 409: the board follows the server"));
+    EXPECT_TRUE(session.board.game.moves.empty());
+    EXPECT_FALSE(controller->refused);
+    EXPECT_EQ(posted().size(), 1u);
+}
+
+TEST_F(OnlineGameTest, ResignationEndsTheBoardAndOpensTheResultOnce) {
+    acceptGame();
+    withGame([](ServiceGame& g) {
+        g.status = "finished";
+        g.result = "1-0";
+        g.reason = "resignation";
+    });
+    ASSERT_TRUE(frames([&] { return session.board.gameEnd.has_value(); }));
+    EXPECT_EQ(session.board.gameEnd, GameEnd::BlackResigned);
+    for (int i = 0; i < 5; ++i) controller->update(shell, true);
+    const auto& ui = shell.uiLog();
+    EXPECT_EQ(std::count(ui.begin(), ui.end(), "ui menu result"), 1);
+    int gameOver = 0;
+    for (const std::string& line : logs.lines()) gameOver += line.rfind("online: game over: ", 0) == 0;
+    EXPECT_EQ(gameOver, 1);
+}
+
+TEST_F(OnlineGameTest, ServerEndWithoutResignationAborts) {
+    acceptGame();
+    withGame([](ServiceGame& g) { g.status = "finished"; });
+    ASSERT_TRUE(frames([&] { return session.board.gameEnd.has_value(); }));
+    EXPECT_EQ(session.board.gameEnd, GameEnd::Aborted);
+}
+
+TEST_F(OnlineGameTest, UnreadableMovesLeaveTheBoardAlone) {
+    withGame([](ServiceGame& g) { g.moves = {"e2e5"}; });
+    controller->update(shell, true);
+    controller->apply({OnlineRequestKind::OpenGame, "g1", "", ""});
+    ASSERT_TRUE(frames([&] { return controller->wantedGameId.empty(); }));
+    EXPECT_TRUE(logged("online: the game could not be read: a move the rules do not take"));
+    EXPECT_FALSE(controller->boardGameId);
+    EXPECT_FALSE(session.savedGame);
+}
+
+TEST_F(OnlineGameTest, RequestsThatQueueNothing) {
+    controller->update(shell, true);
+    const std::size_t before = posted().size();
+    controller->apply({static_cast<OnlineRequestKind>(11), "x", "", ""});
+    controller->apply({OnlineRequestKind::Resign, "g1", "", ""});  // no game on the board
+    controller->wantedGameId = "g9";
+    controller->apply({OnlineRequestKind::OpenGame, "", "", ""});
+    EXPECT_EQ(controller->wantedGameId, "g9");
+    controller->onNoticeButton(7, NoticeButton::Accept);  // no notice shown
+    EXPECT_TRUE(logged("online: notice gone before its button was handled"));
+    EXPECT_EQ(posted().size(), before);
+    for (const net::testing::SeenRequest& r : client.requests()) EXPECT_EQ(r.method, "GET") << r.url;
+}
+
+TEST_F(OnlineGameTest, ResignSendsTheBoardsGame) {
+    acceptGame();
+    controller->apply({OnlineRequestKind::Resign, "other", "", ""});
+    ASSERT_TRUE(eventually([&] {
+        for (const std::string& line : client.lines())
+            if (line == "POST /games/g1/resign") return true;
+        return false;
+    }));
+}
+
+TEST_F(OnlineGameTest, SignedOutTouchesNoNetworkAndLeaves) {
+    acceptGame();
+    ASSERT_TRUE(eventually([&] { return online->snapshot().gameState == net::OnlineListState::Ready; }));
+    controller->apply({OnlineRequestKind::OpenGame, "g2", "", ""});
+    EXPECT_TRUE(controller->update(shell, false) || !controller->boardGameId);
+    EXPECT_FALSE(controller->boardGameId);
+    EXPECT_TRUE(controller->wantedGameId.empty());
+    EXPECT_TRUE(logged("online: left the game; it stays on the server"));
+    // The client's game period is 20 ms: while signed out not one more request goes out.
+    const std::size_t seen = client.count();
+    for (int i = 0; i < 20; ++i) controller->update(shell, false);
+    EXPECT_EQ(client.count(), seen);
+}
+
+// The events feed's notices through the real Inbox: each button acts on the notice's own ids.
+TEST_F(OnlineGameTest, NoticeButtons) {
+    auto events = std::make_shared<FakeClient>(kBase);
+    events->answer([](const HttpRequest& r) -> HttpResponse {
+        if (r.url.find("/challenges") != std::string::npos) return {200, R"({"incoming":[],"outgoing":[]})", {}};
+        if (r.url.find("after=0") != std::string::npos)
+            return {
+                200,
+                R"({"events":[)"
+                R"({"kind":"challenge_received","challenge":"c5","player":"p3","display_name":"Cy"},)"
+                R"({"kind":"challenge_received","challenge":"c6","player":"p4","display_name":"Di"},)"
+                R"({"kind":"challenge_received","challenge":"c7","player":"p5","display_name":"Ed"},)"
+                R"({"kind":"game_started","challenge":"c9","game":"g1","you":"white","player":"p2","display_name":"Bob"},)"
+                R"({"kind":"challenge_declined","challenge":"c4","player":"p6"}],"next":6})",
+                {}};
+        return {0, {}, "held"};
+    });
+    net::InboxDeps deps;
+    deps.client = events;
+    deps.accessToken = [] { return std::string("token"); };
+    deps.renew = [](const std::string&) { return false; };
+    deps.log = logs.sink();
+    deps.backoffFirstMs = deps.backoffMaxMs = 60000;
+    deps.exitWaitMs = 50;
+    net::Inbox inbox(kBase, std::move(deps));
+    controller->attach(&inbox, nullptr);
+
+    const auto shownNext = [&](NoticeKind kind) {
+        return frames([&] { return controller->shownNotice && controller->shownNotice->kind == kind; });
+    };
+    const auto sent = [&](const std::string& line) {
+        return eventually([&] {
+            const std::vector<std::string> lines = client.lines();
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        });
+    };
+    ASSERT_TRUE(shownNext(NoticeKind::Challenge));
+    EXPECT_TRUE(logged("online: notice challenge shown"));
+    const std::uint32_t first = controller->shownNotice->id;
+    controller->onNoticeButton(first, NoticeButton::Accept);
+    EXPECT_TRUE(logged("online: notice challenge: Accept"));
+    EXPECT_TRUE(sent("POST /challenges/c5/accept"));
+    controller->onNoticeButton(first, NoticeButton::Decline);  // gone already
+    EXPECT_TRUE(logged("online: notice gone before its button was handled"));
+
+    ASSERT_TRUE(frames([&] { return controller->shownNotice && controller->shownNotice->challenge == "c6"; }));
+    controller->onNoticeButton(controller->shownNotice->id, NoticeButton::Decline);
+    EXPECT_TRUE(sent("POST /challenges/c6/decline"));
+    ASSERT_TRUE(frames([&] { return controller->shownNotice && controller->shownNotice->challenge == "c7"; }));
+    controller->onNoticeButton(controller->shownNotice->id, NoticeButton::DeclineAndBlock);
+    EXPECT_TRUE(sent(R"(POST /challenges/c7/decline {"block":true})"));
+    EXPECT_TRUE(inbox.snapshot().incoming.empty());
+
+    ASSERT_TRUE(shownNext(NoticeKind::Accepted));
+    controller->onNoticeButton(controller->shownNotice->id, NoticeButton::Open);
+    EXPECT_EQ(controller->wantedGameId, "g1");
+    ASSERT_TRUE(shownNext(NoticeKind::Declined));
+    EXPECT_TRUE(controller->shownNotice->displayName.empty());
+    const std::size_t before = client.count();
+    controller->onNoticeButton(controller->shownNotice->id, NoticeButton::Later);
+    EXPECT_TRUE(logged("online: notice declined: Later"));
+    ASSERT_TRUE(frames([&] { return !controller->shownNotice && controller->boardGameId == "g1"; }));
+    for (std::size_t i = before; i < client.count(); ++i) EXPECT_EQ(client.requests()[i].method, "GET");
+    inbox.stop();
+}
+
+// Answers to the player's challenges: a conflict with an open game puts that game on the board,
+// a challenge sent is noted for the Inbox once per matching player row.
+TEST_F(OnlineGameTest, ChallengeAnswers) {
+    controller->update(shell, true);
+    online->setFocus(net::OnlineFocus::Players, "");
+    ASSERT_TRUE(eventually([&] { return online->snapshot().players.size() == 2; }));
+    controller->apply({OnlineRequestKind::Challenge, "p5", "", ""});
+    ASSERT_TRUE(frames([&] { return controller->boardGameId == "g1"; }));
+    EXPECT_EQ(controller->lastAnswerSeq, 1u);
+    const net::ActionResult answer = online->snapshot().answer;
+    EXPECT_EQ(answerOutcome(answer).outcome, AnswerOutcome::OpenGame);
+}
+
+// A controller with no board keeps working and never reaches for one.
+TEST(OnlineGameWithoutBoard, SyncDoesNothing) {
+    FakeClient client{kBase};
+    net::OnlineDeps deps;
+    deps.client = &client;
+    deps.accessToken = [] { return std::string(); };
+    net::Online online(kBase, std::move(deps));
+    OnlineGame controller(&online, BoardHooks{}, {});
+    PlanePick pick;
+    HotSeat board{&pick, 800, 600};
+    MobileShell shell{&board, &ui::testing::generatedAtlas(), "1.0", ShellCallbacks{}, kDragThresholdPoints};
+    net::OnlineView view;
+    view.gameState = net::OnlineListState::Ready;
+    view.game = net::GameDetail{"g1", rules::Color::White, "p2", "Bob", {"e2e4"}, "finished", "1-0", "resignation", 1};
+    controller.wantedGameId = "g1";
+    controller.loadGame(shell, view);
+    ASSERT_EQ(controller.boardGameId, "g1");
+    EXPECT_FALSE(controller.syncBoard(shell, view));
+    controller.rebuildBoard(*view.game, "the board and the server disagree");
+    EXPECT_TRUE(controller.leaveGame(shell) || !controller.boardGameId);
+    online.stop();
+}
+
+}  // namespace
+}  // namespace chess
