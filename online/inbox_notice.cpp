@@ -1,16 +1,11 @@
 #include "online/inbox_notice.h"
 
+#include "ui/shell/notice.h"
+
 namespace chess::net {
 
-const char* noticeKindName(NoticeKind kind) {
-    switch (kind) {
-        case NoticeKind::Challenge: return "challenge";
-        case NoticeKind::Accepted: return "accepted";
-        case NoticeKind::Moved: return "moved";
-        case NoticeKind::Declined: return "declined";
-        case NoticeKind::GameOver: return "game-over";
-    }
-    return "?";
-}
+// The shell's names of the kinds, one table for both sides; each is a literal, so its view ends in
+// a terminating zero.
+const char* noticeKindName(NoticeKind kind) { return noticeKindKey(kind).data(); }
 
 }  // namespace chess::net
