@@ -13,6 +13,7 @@
 
 #include "bench/atlas_path.h"
 #include "bench/command.h"
+#include "bench/online_answers.h"
 #include "bench/timing.h"
 #include "board/hot_seat.h"
 #include "board/plane_pick.h"
@@ -44,28 +45,11 @@ std::vector<std::string> longGame(std::size_t plies) {
     return {};
 }
 
-std::string playersAnswer(int count) {
-    std::string text = "{\"players\":[";
-    for (int i = 0; i < count; ++i)
-        text += (i ? ",{\"player\":\"p" : "{\"player\":\"p") + std::to_string(i) + "\",\"display_name\":\"Player " +
-                std::to_string(i) + "\",\"online\":true,\"record\":{\"wins\":3,\"losses\":2,\"draws\":1}}";
-    return text + "],\"next\":\"\"}";
-}
-
-std::string gamesAnswer(int count, const char* status) {
-    std::string text = "{\"games\":[";
-    for (int i = 0; i < count; ++i)
-        text += (i ? ",{\"game\":\"g" : "{\"game\":\"g") + std::to_string(i) +
-                "\",\"you\":\"white\",\"opponent\":{\"player\":\"p1\",\"display_name\":\"Ann\"},\"status\":\"" +
-                status + "\",\"result\":\"1-0\"}";
-    return text + "]}";
-}
-
 int benchUpdate(const ui::TextAtlas& atlas, const std::vector<std::string>& moves, int players, int runs) {
     std::string gameMoves;
     for (const std::string& m : moves) gameMoves += (gameMoves.empty() ? "\"" : ",\"") + m + "\"";
-    const std::string page = playersAnswer(players), open = gamesAnswer(50, "open"),
-                      finished = gamesAnswer(50, "finished"),
+    const std::string page = playersAnswer(players), open = gamesAnswer(50, "open", "1-0"),
+                      finished = gamesAnswer(50, "finished", "1-0"),
                       game = R"({"you":"white","player":"p1","display_name":"Ann","moves":[)" + gameMoves + "]}";
     FakeClient client;
     client.answer([&](const net::HttpRequest& r) {

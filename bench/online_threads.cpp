@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "bench/command.h"
+#include "bench/online_answers.h"
 #include "bench/timing.h"
 #include "net/http_client.h"
 #include "net/json.h"
@@ -30,23 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using net::testing::FakeClient;
-
-std::string playersAnswer(int count) {
-    std::string text = "{\"players\":[";
-    for (int i = 0; i < count; ++i)
-        text += (i ? ",{\"player\":\"p" : "{\"player\":\"p") + std::to_string(i) + "\",\"display_name\":\"Player " +
-                std::to_string(i) + "\",\"online\":true,\"record\":{\"wins\":3,\"losses\":2,\"draws\":1}}";
-    return text + "],\"next\":\"\"}";
-}
-
-std::string gamesAnswer(int count, const char* status) {
-    std::string text = "{\"games\":[";
-    for (int i = 0; i < count; ++i)
-        text += (i ? ",{\"game\":\"g" : "{\"game\":\"g") + std::to_string(i) +
-                "\",\"you\":\"white\",\"opponent\":{\"player\":\"p1\",\"display_name\":\"Ann\"},\"status\":\"" +
-                status + "\"}";
-    return text + "]}";
-}
 
 // The frame's reads: the online view with every list the panel shows, and the inbox's view.
 void benchSnapshots(int players, int runs) {
