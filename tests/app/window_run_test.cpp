@@ -15,6 +15,7 @@
 #include "board/plane_pick.h"
 #include "rules/notation.h"
 #include "tests/app/program_run.h"
+#include "tests/app/report_lines.h"
 #include "tests/app/x_server.h"
 #include "tests/support/local_service.h"
 #include "tests/support/scripted_browser.h"
@@ -30,25 +31,14 @@ using testing::ProgramProcess;
 using testing::ProgramRun;
 using testing::runProgram;
 using testing::XServer;
-
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-// The rectangle that follows `label` in a report line: "x,y wxh" (points or pixels).
-Rect rectAfter(const std::string& out, const std::string& label) {
-    const std::size_t at = out.find(label);
-    Rect r;
-    if (at == std::string::npos ||
-        std::sscanf(out.c_str() + at + label.size(), "%d,%d %dx%d", &r.x, &r.y, &r.w, &r.h) != 4)
-        ADD_FAILURE() << "no rectangle after '" << label << "' in\n" << out;
-    return r;
-}
+using testing::browseUrl;
+using testing::centreAfter;
+using testing::rectAfter;
 
 // Where the window shows a point of the board: the board as the window sets it up (the board
 // area of the layout line, the start view), through the board's own camera.
 PixelPoint pointInWindow(const std::string& out, Vec3 point) {
-    const Rect area = rectAfter(out, "board area ");
+    const PixelRect area = rectAfter(out, "board area ");
     PlanePick plane;
     HotSeat board(&plane, rules::startPosition(), area.w, area.h);
     board.command(Key::R);
@@ -161,11 +151,11 @@ TEST_F(WindowRun, ScreenshotShowsTheBoardAndTheControls) {
     } controls[] = {
         {"ui: controls Undo ", 0x706557}, {", Flip ", 0xD8BA8C}, {", Reset ", 0xD8BA8C}, {", Menu ", 0xD8BA8C}};
     for (const auto& control : controls) {
-        const Rect r = rectAfter(run.out, control.label);
+        const PixelRect r = rectAfter(run.out, control.label);
         EXPECT_EQ(colourAt(r.x + 6, r.y + r.h / 2), control.colour) << control.label;
     }
     // The board's centre shows the board, not the clear colour.
-    const Rect area = rectAfter(run.out, "board area ");
+    const PixelRect area = rectAfter(run.out, "board area ");
     EXPECT_NE(colourAt(area.x + area.w / 2, area.y + area.h / 2), 0x2A2D33u);
 }
 
@@ -215,16 +205,6 @@ TEST_F(WindowRun, MissingAssetsFailNamingTheBoardFile) {
     EXPECT_TRUE(last.starts_with("zirn-chess: FAIL ")) << run.out;
     EXPECT_NE(last.find((empty / "board" / "board.glb").string()), std::string::npos) << last;
     EXPECT_EQ(run.out.find("PASS"), std::string::npos);
-}
-
-// The point after "centre " that follows `label` in the output.
-PixelPoint centreAfter(const std::string& out, const std::string& label) {
-    const std::size_t at = out.rfind(label);
-    const std::size_t centre = at == std::string::npos ? at : out.find("centre ", at);
-    int x = 0, y = 0;
-    if (centre == std::string::npos || std::sscanf(out.c_str() + centre, "centre %d,%d", &x, &y) != 2)
-        ADD_FAILURE() << "no centre after '" << label << "' in\n" << out;
-    return {float(x), float(y)};
 }
 
 TEST_F(WindowRun, APlayerMovesChoosesTheComputerAndTakesBack) {
@@ -309,15 +289,6 @@ TEST_F(WindowRun, TheComputersSearchNeverHoldsUpTheFrames) {
     const ProgramRun quit = game.wait(30s);
     EXPECT_EQ(quit.exitCode, 0) << quit.out << quit.err;
     EXPECT_TRUE(quit.lastLine(quit.out).ends_with(" moves 0")) << quit.out;
-}
-
-// The address the game printed for the browser ("--browser print").
-std::string browseUrl(const std::string& out) {
-    const std::string prefix = "account: browse: ";
-    const std::size_t at = out.rfind(prefix);
-    if (at == std::string::npos) return {};
-    const std::size_t from = at + prefix.size();
-    return out.substr(from, out.find('\n', from) - from);
 }
 
 class WindowAccount : public WindowRun {
