@@ -331,7 +331,8 @@ protected:
         WindowRun::TearDownTestSuite();
     }
     std::vector<std::string> accountArgs() const {
-        return {"--browser", "print", "--auth-issuer", service_->issuer(), "--auth-store", (dir / "account").string()};
+        return {"--browser",   "print", "--auth-issuer", service_->issuer(), "--api", service_->api(), "--auth-store",
+                (dir / "account").string()};
     }
     // Opens the menu and clicks its Log in row; gives the address the game asks the browser for.
     static std::string logInFromTheMenu(ProgramProcess& game, const std::string& window) {
