@@ -1,6 +1,7 @@
 #include "app/account_wiring.h"
 
 #include "app/platform.h"
+#include "online/presence.h"
 
 namespace chess {
 
@@ -34,12 +35,15 @@ std::function<std::string(const std::string&)> browserHook(bool print, LogSink l
     };
 }
 
-void forwardAccountRequest(net::Account& account, AccountRequest request) {
+void forwardAccountRequest(net::Account& account, net::Presence& presence, AccountRequest request) {
     switch (request) {
         case AccountRequest::LogIn: account.logIn(false); break;
         case AccountRequest::CreateAccount: account.logIn(true); break;
         case AccountRequest::CancelLogin: account.cancel(); break;
-        case AccountRequest::LogOut: account.logOut(); break;
+        case AccountRequest::LogOut:
+            if (account.snapshot().state == net::AccountState::SignedIn) presence.signOut(account.accessToken());
+            account.logOut();  // outside signed-in the account refuses and says why
+            break;
         case AccountRequest::DeleteAccount: account.deleteAccount(); break;
     }
 }

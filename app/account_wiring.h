@@ -9,6 +9,10 @@
 
 namespace chess {
 
+namespace net {
+class Presence;
+}  // namespace net
+
 // The login realm the game uses when --auth-issuer names none.
 inline constexpr char kDefaultIssuer[] = "https://login.zirnchess.org/realms/zirn-chess";
 
@@ -20,7 +24,8 @@ AccountStatus accountStatusFrom(const net::AccountView& view);
 // "account: browse: " + url and no browser starts; otherwise xdg-open gets it.
 std::function<std::string(const std::string&)> browserHook(bool print, LogSink log);
 
-// The shell's account requests, forwarded to the account.
-void forwardAccountRequest(net::Account& account, AccountRequest request);
+// The shell's account requests, forwarded to the account. Logging out while signed in first
+// queues the presence sign-out with the token that is about to end.
+void forwardAccountRequest(net::Account& account, net::Presence& presence, AccountRequest request);
 
 }  // namespace chess

@@ -3,7 +3,6 @@
 #include <functional>
 #include <iosfwd>
 
-#include "app/log_sink.h"
 #include "ui/shell/shell_requests.h"
 
 namespace chess {
@@ -12,9 +11,11 @@ class GameSession;
 
 // The window run's answers to the shell's requests. The opponent side goes straight to the
 // board and new limits wait in the session until the computer is idle; a privacy link goes
-// to the browser with a "privacy: " line on `out`; account requests go to `account`. This
-// build has no online service: its requests are logged through `log` and go no further.
-ShellCallbacks windowShellCallbacks(GameSession& session, LogSink log, std::ostream& out,
-                                    std::function<void(AccountRequest)> account);
+// to the browser with a "privacy: " line on `out`; account requests, online requests and
+// notice buttons go to the given targets.
+ShellCallbacks windowShellCallbacks(GameSession& session, std::ostream& out,
+                                    std::function<void(AccountRequest)> account,
+                                    std::function<void(const OnlineRequest&)> online,
+                                    std::function<void(unsigned, NoticeButton)> noticeButton);
 
 }  // namespace chess

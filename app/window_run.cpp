@@ -12,6 +12,7 @@
 #include "app/build_info.h"
 #include "app/game_session.h"
 #include "app/log_sink.h"
+#include "app/online_wiring.h"
 #include "app/platform.h"
 #include "app/screenshot.h"
 #include "app/shell_wiring.h"
@@ -25,6 +26,7 @@
 #include "board/gl/gl_offscreen.h"
 #include "net/account.h"
 #include "net/random_bytes.h"
+#include "online/presence.h"
 #include "ui/gl/overlay_renderer.h"
 #include "ui/shell/layout_report.h"
 #include "ui/shell/mobile_shell.h"
@@ -35,6 +37,8 @@ namespace {
 
 constexpr std::int64_t kBrowserWaitMs = 600000;  // ten minutes for a login in the browser
 constexpr std::int64_t kDeleteCheckMs = 5000;
+constexpr std::int64_t kHeartbeatPeriodMs = 30000;
+constexpr std::int64_t kOnlineListPeriodMs = 10000;
 
 // The window's own framebuffer; the window belongs to the run.
 class WindowSurface final : public FrameSurface {
@@ -61,6 +65,10 @@ ui::TextAtlas loadAtlas(AssetSource& assets) {
     ui::TextAtlas atlas = ui::TextAtlas::load(assets);
     std::cout << ui::describeAtlas(atlas, assets) << '\n';
     return atlas;
+}
+
+bool countsAsSignedIn(net::AccountState state) {
+    return state == net::AccountState::SignedIn || state == net::AccountState::Deleting;
 }
 
 // A notice button is held while the press that hit it stays on it.
@@ -98,6 +106,8 @@ private:
     std::unique_ptr<net::HttpClient> http_;
     std::unique_ptr<net::TokenStore> tokenStore_;
     net::Account account_;
+    net::Presence presence_;
+    OnlineServices services_;
     MobileShell shell_;
     StatusReport status_;
     WindowInput input_;
@@ -125,9 +135,16 @@ WindowRun::WindowRun(GLFWwindow* window, const WindowRequest& request)
       account_(request.account.issuer.empty() ? kDefaultIssuer : request.account.issuer,
                net::AccountDeps{http_.get(), tokenStore_.get(), browserHook(request.account.browserPrint, log_), {},
                                 net::randomBytes, log_, kBrowserWaitMs, kDeleteCheckMs}),
+      presence_(request.account.apiBase.empty() ? kDefaultApiBase : request.account.apiBase,
+                net::PresenceDeps{http_.get(), [this] { return account_.accessToken(); },
+                                  [this](const std::string& refused) { return account_.renew(refused); }, log_,
+                                  kHeartbeatPeriodMs, kOnlineListPeriodMs}),
+      services_(makeOnlineGame(request.account.apiBase, http_.get(), &account_, &session_, log_, &presence_)),
       shell_(&session_.board, &atlas_, kVersion,
-             windowShellCallbacks(session_, log_, std::cout,
-                                  [this](AccountRequest r) { forwardAccountRequest(account_, r); }),
+             windowShellCallbacks(
+                 session_, std::cout, [this](AccountRequest r) { forwardAccountRequest(account_, presence_, r); },
+                 [this](const OnlineRequest& r) { services_.onlineGame->apply(r); },
+                 [this](unsigned id, NoticeButton button) { services_.onlineGame->onNoticeButton(id, button); }),
              kDragThresholdPoints),
       status_(shell_, kVersion) {
     account_.restore();
@@ -163,6 +180,11 @@ int WindowRun::run() {
         previous = now;
     }
 
+    // Workers stop before anything they point to goes; the presence goes after the feeds so
+    // that its sign-out is the last request the service sees.
+    services_.inbox->stop();
+    services_.online->stop();
+    presence_.stop();
     account_.stop();
     drainPendingLines(pending_, std::cout);
     if (request_.screenshot.empty()) {
@@ -181,7 +203,12 @@ int WindowRun::run() {
 void WindowRun::frame(float dt) {
     checkWindowScale(false);
     drainPendingLines(pending_, std::cout);
-    if (shell_.onAccount(accountStatusFrom(account_.snapshot()))) printStatusChanges();
+    const net::AccountView account = account_.snapshot();
+    const bool accountChanged = shell_.onAccount(accountStatusFrom(account));
+    const bool signedIn = countsAsSignedIn(account.state);
+    presence_.setSignedIn(signedIn);
+    const bool onlineChanged = services_.onlineGame->update(shell_, signedIn);
+    if (accountChanged || onlineChanged) printStatusChanges();
     updateCursor();
 
     session_.frame(surface_, dt);

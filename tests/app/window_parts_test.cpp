@@ -142,19 +142,16 @@ class ShellWiring : public GlTest {
 protected:
     ShellWiring()
         : session(std::string(ZIRN_BUILD_DIR) + "/assets", rules::startPosition(), 64, 64, OpponentOptions{}, nullptr),
-          callbacks(windowShellCallbacks(session, makeLogSink(pending), out,
-                                         [this](AccountRequest request) { accountRequests.push_back(request); })) {}
+          callbacks(windowShellCallbacks(
+              session, out, [this](AccountRequest request) { accountRequests.push_back(request); },
+              [this](const OnlineRequest& request) { onlineRequests.push_back(request); },
+              [this](unsigned id, NoticeButton button) { noticeButtons.emplace_back(id, button); })) {}
 
-    std::string drained() {
-        std::ostringstream lines;
-        drainPendingLines(pending, lines);
-        return lines.str();
-    }
-
-    PendingLines pending;
     std::ostringstream out;
     GameSession session;
     std::vector<AccountRequest> accountRequests;
+    std::vector<OnlineRequest> onlineRequests;
+    std::vector<std::pair<unsigned, NoticeButton>> noticeButtons;
     ShellCallbacks callbacks;
 };
 
@@ -171,18 +168,15 @@ TEST_F(ShellWiring, OpponentAndLimitsGoToTheSession) {
     EXPECT_EQ(session.pendingLimits->timeMs, 1500);
 }
 
-TEST_F(ShellWiring, AccountRequestsGoToTheAccountAndOnlineRequestsAreOnlyLogged) {
+TEST_F(ShellWiring, AccountOnlineAndNoticeRequestsReachTheirTargetsUnchanged) {
     callbacks.requestAccount(AccountRequest::LogIn);
     callbacks.requestAccount(AccountRequest::DeleteAccount);
     EXPECT_EQ(accountRequests, (std::vector<AccountRequest>{AccountRequest::LogIn, AccountRequest::DeleteAccount}));
-    callbacks.requestOnline({OnlineRequestKind::Challenge, "p-17", "", ""});
-    callbacks.requestOnline({OnlineRequestKind::Resign, "", "", ""});
+    callbacks.requestOnline({OnlineRequestKind::Report, "p-17", "harassment", "g-4"});
     callbacks.pressNoticeButton(3, NoticeButton::DeclineAndBlock);
+    EXPECT_EQ(onlineRequests, (std::vector<OnlineRequest>{{OnlineRequestKind::Report, "p-17", "harassment", "g-4"}}));
+    EXPECT_EQ(noticeButtons, (std::vector<std::pair<unsigned, NoticeButton>>{{3, NoticeButton::DeclineAndBlock}}));
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(drained(),
-              "online: challenge p-17 ignored: this build has no online service\n"
-              "online: resign ignored: this build has no online service\n"
-              "online: notice 3 button Decline and block ignored: this build has no online service\n");
 }
 
 TEST_F(ShellWiring, APrivacyLinkThatCannotBeOpenedSaysWhy) {
@@ -191,7 +185,6 @@ TEST_F(ShellWiring, APrivacyLinkThatCannotBeOpenedSaysWhy) {
     callbacks.openLink("https://example.org/privacy?a=1&b=2");
     ::setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(out.str(), "privacy: https://example.org/privacy?a=1&b=2 refused: xdg-open: No such file or directory\n");
-    EXPECT_EQ(drained(), "");
 }
 
 }  // namespace

@@ -11,15 +11,8 @@
 #include <vector>
 
 #include "board/assets/png.h"
-#include "board/hot_seat.h"
-#include "board/plane_pick.h"
-#include "rules/notation.h"
-#include "tests/app/program_run.h"
-#include "tests/app/report_lines.h"
-#include "tests/app/x_server.h"
-#include "tests/support/local_service.h"
+#include "tests/app/window_fixture.h"
 #include "tests/support/scripted_browser.h"
-#include "tests/support/temp_dir.h"
 
 namespace chess {
 namespace {
@@ -29,67 +22,14 @@ using namespace std::chrono_literals;
 using testing::kProgram;
 using testing::ProgramProcess;
 using testing::ProgramRun;
-using testing::runProgram;
-using testing::XServer;
-using testing::browseUrl;
 using testing::centreAfter;
+using testing::pointInWindow;
+using testing::Rect;
 using testing::rectAfter;
-
-// Where the window shows a point of the board: the board as the window sets it up (the board
-// area of the layout line, the start view), through the board's own camera.
-PixelPoint pointInWindow(const std::string& out, Vec3 point) {
-    const PixelRect area = rectAfter(out, "board area ");
-    PlanePick plane;
-    HotSeat board(&plane, rules::startPosition(), area.w, area.h);
-    board.command(Key::R);
-    const PixelPoint p = board.camera.project(point, area.w, area.h);
-    return {p.x + float(area.x), p.y + float(area.y)};
-}
-
-PixelPoint squareInWindow(const std::string& out, std::string_view square) {
-    const SquareXZ centre = centreOfSquare(*rules::parseSquare(square));
-    return pointInWindow(out, {centre.x, 0, centre.z});
-}
-
-class WindowRun : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { server_ = std::make_unique<XServer>(); }
-    static void TearDownTestSuite() { server_.reset(); }
-
-    // The display, and a configuration folder of the tests' own: no run reads or writes the
-    // player's token file.
-    static std::vector<std::string> display() {
-        static const testing::TempDir config;
-        return {server_->environment(), "XDG_CONFIG_HOME=" + config.path.string()};
-    }
-    static ProgramRun runWindow(const std::vector<std::string>& args) { return runProgram(kProgram, args, display()); }
-
-    // xdotool against the server: pointer moves and clicks, keys.
-    static void xdotool(const std::vector<std::string>& args) {
-        const ProgramRun run = runProgram("xdotool", args, display());
-        ASSERT_EQ(run.exitCode, 0) << "xdotool failed: " << run.err;
-    }
-    // Ctrl+Q as presses only: the window may close on the press, before a release could reach it.
-    static void quitKey(const std::vector<std::string>& target = {}) {
-        std::vector<std::string> args{"keydown"};
-        args.insert(args.end(), target.begin(), target.end());
-        args.push_back("ctrl+q");
-        xdotool(args);
-    }
-    static std::string windowId() {
-        const ProgramRun run = runProgram("xdotool", {"search", "--sync", "--name", "^Zirn Chess$"}, display());
-        return run.firstLine(run.out);
-    }
-    static void click(const std::string& window, PixelPoint at) {
-        xdotool({"mousemove", "--window", window, std::to_string(int(at.x)), std::to_string(int(at.y)), "click", "1"});
-    }
-
-    testing::TempDir temp;
-    const fs::path dir = temp.path;
-
-private:
-    static inline std::unique_ptr<XServer> server_;
-};
+using testing::runProgram;
+using testing::squareInWindow;
+using testing::WindowAccount;
+using testing::WindowRun;
 
 TEST_F(WindowRun, DrawsTheFramesItIsAskedForAndPasses) {
     const ProgramRun run = runWindow({"--frames", "3"});
@@ -151,11 +91,11 @@ TEST_F(WindowRun, ScreenshotShowsTheBoardAndTheControls) {
     } controls[] = {
         {"ui: controls Undo ", 0x706557}, {", Flip ", 0xD8BA8C}, {", Reset ", 0xD8BA8C}, {", Menu ", 0xD8BA8C}};
     for (const auto& control : controls) {
-        const PixelRect r = rectAfter(run.out, control.label);
+        const Rect r = rectAfter(run.out, control.label);
         EXPECT_EQ(colourAt(r.x + 6, r.y + r.h / 2), control.colour) << control.label;
     }
     // The board's centre shows the board, not the clear colour.
-    const PixelRect area = rectAfter(run.out, "board area ");
+    const Rect area = rectAfter(run.out, "board area ");
     EXPECT_NE(colourAt(area.x + area.w / 2, area.y + area.h / 2), 0x2A2D33u);
 }
 
@@ -206,6 +146,7 @@ TEST_F(WindowRun, MissingAssetsFailNamingTheBoardFile) {
     EXPECT_NE(last.find((empty / "board" / "board.glb").string()), std::string::npos) << last;
     EXPECT_EQ(run.out.find("PASS"), std::string::npos);
 }
+
 
 TEST_F(WindowRun, APlayerMovesChoosesTheComputerAndTakesBack) {
     ProgramProcess game(kProgram, {}, display());
@@ -291,37 +232,7 @@ TEST_F(WindowRun, TheComputersSearchNeverHoldsUpTheFrames) {
     EXPECT_TRUE(quit.lastLine(quit.out).ends_with(" moves 0")) << quit.out;
 }
 
-class WindowAccount : public WindowRun {
-protected:
-    static void SetUpTestSuite() {
-        WindowRun::SetUpTestSuite();
-        service_ = std::make_unique<testing::LocalService>();
-    }
-    static void TearDownTestSuite() {
-        service_.reset();
-        WindowRun::TearDownTestSuite();
-    }
-    std::vector<std::string> accountArgs() const {
-        return {"--browser", "print", "--auth-issuer", service_->issuer(), "--auth-store", (dir / "account").string()};
-    }
-    // Opens the menu and clicks its Log in row; gives the address the game asks the browser for.
-    static std::string logInFromTheMenu(ProgramProcess& game, const std::string& window) {
-        click(window, centreAfter(game.out(), ", Menu "));
-        EXPECT_TRUE(game.waitForOutput("menu: row 'Log in'")) << game.out();
-        click(window, centreAfter(game.out(), "menu: row 'Log in'"));
-        EXPECT_TRUE(game.waitForOutput("account: browse: ")) << game.out();
-        return browseUrl(game.out());
-    }
 
-    // Ctrl+Q goes as presses only (see quitKey); the next window of the suite must not find
-    // the keys still held.
-    static void quitAndRelease(const std::string& window) {
-        quitKey({"--window", window});
-        xdotool({"keyup", "ctrl+q"});
-    }
-
-    static inline std::unique_ptr<testing::LocalService> service_;
-};
 
 TEST_F(WindowAccount, ALoginFromTheMenuSignsTheShellIn) {
     ProgramProcess game(kProgram, accountArgs(), display());

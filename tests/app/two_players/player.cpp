@@ -1,17 +1,14 @@
 #include "tests/app/two_players/player.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <thread>
 
-#include "net/json.h"
-#include "net/json_fields.h"
+#include "net/token_store.h"
 #include "rules/notation.h"
-#include "tests/app/report_lines.h"
+#include "tests/app/window_fixture.h"
 #include "tests/support/scripted_browser.h"
+#include "tests/support/service_calls.h"
 
 namespace chess::testing {
 namespace {
@@ -67,16 +64,11 @@ Player::Player(std::string user, std::string displayName, const LocalService& se
 }
 
 ::testing::AssertionResult Player::writeSession() {
+    const PlayerTokens tokens = signInTokens(service_, user_);
+    if (tokens.refresh.empty()) return ::testing::AssertionFailure() << user_ << " could not log in";
     std::string error;
-    const std::string tokens = loginTokens(service_.issuer(), user_, &error);
-    const std::optional<net::JsonObject> answer = net::parseJsonObject(tokens, nullptr);
-    const std::string refresh = answer ? net::jsonText(*answer, "refresh_token") : "";
-    if (refresh.empty()) return ::testing::AssertionFailure() << user_ << " could not log in: " << error << tokens;
-    {
-        std::ofstream file(tokenFile_, std::ios::trunc);
-        file << refresh << '\n' << displayName_ << '\n';
-    }
-    ::chmod(tokenFile_.c_str(), 0600);
+    if (!net::makeTokenStoreAt(tokenFile_)->save({tokens.refresh, displayName_}, &error))
+        return ::testing::AssertionFailure() << "no token file for " << user_ << ": " << error;
     return ::testing::AssertionSuccess();
 }
 
@@ -163,8 +155,8 @@ void Player::clickAt(PixelPoint points) {
             clickAt(centreAfter(line, row));
             return ::testing::AssertionSuccess();
         }
-        const PixelRect panel = rectAfter(lineWith("menu: panel ", block), "menu: panel ");
-        const PixelRect item = rectAfter(line, " at ");
+        const Rect panel = rectAfter(lineWith("menu: panel ", block), "menu: panel ");
+        const Rect item = rectAfter(line, " at ");
         const std::size_t before = mark();
         xdotool({"mousemove", "--window", window_, std::to_string(std::lround((panel.x + panel.w / 2) * scale())),
                  std::to_string(std::lround((panel.y + panel.h / 2) * scale())), "click",
@@ -184,7 +176,7 @@ void Player::clickAt(PixelPoint points) {
 ::testing::AssertionResult Player::clickSquare(const rules::Position& position, std::string_view square) {
     const std::optional<int> index = rules::parseSquare(square);
     if (!index) return ::testing::AssertionFailure() << square << " is no square";
-    const PixelRect area = rectAfter(lineWith("board area "), "board area ");
+    const Rect area = rectAfter(lineWith("board area "), "board area ");
     const std::optional<PixelPoint> pixel = squares_.at(position, viewSide, area.w, area.h, *index);
     if (!pixel) return ::testing::AssertionFailure() << square << " is not on " << user_ << "'s board";
     const float s = scale();

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <optional>
 
-#include "net/json.h"
-#include "net/json_fields.h"
+#include "tests/support/service_calls.h"
 
 namespace chess::testing {
 
@@ -22,31 +21,15 @@ long long LoggedRequest::epochMs() const {
     return static_cast<long long>(timegm(&parts)) * 1000 + millis;
 }
 
-ServiceControl::ServiceControl(const LocalService& service) : service_(service), client_(net::makeHttpClient()) {}
-
 bool ServiceControl::order(const std::string& name, const std::string& body) const {
-    net::HttpRequest request;
-    request.method = "POST";
-    request.url = service_.control(name);
-    request.body = body;
-    request.contentType = "application/json";
-    const net::HttpResponse answer = client_->send(request);
+    const net::HttpResponse answer = sendTo("POST", service_.control(name), body);
     if (answer.status != 200) ADD_FAILURE() << "control " << name << " " << body << ": " << answer.status << " " << answer.body;
     return answer.status == 200;
 }
 
-std::vector<LoggedRequest> ServiceControl::log(long long since) const {
-    net::HttpRequest request;
-    request.url = service_.control("log") + "?since=" + std::to_string(since);
-    const net::HttpResponse answer = client_->send(request);
-    const std::optional<net::JsonObject> page = net::parseJsonObject(answer.body, nullptr);
-    const auto entries = page ? net::jsonObjects(*page, "requests") : std::nullopt;
-    if (!entries) {
-        ADD_FAILURE() << "the service's log is unreadable: " << answer.status << " " << answer.body;
-        return {};
-    }
+std::vector<LoggedRequest> ServiceControl::log() const {
     std::vector<LoggedRequest> requests;
-    for (const net::JsonObject& entry : *entries) {
+    for (const net::JsonObject& entry : requestLog(service_)) {
         LoggedRequest r;
         r.n = net::jsonInt(entry, "n").value_or(0);
         r.time = net::jsonText(entry, "time");
@@ -62,22 +45,9 @@ std::vector<LoggedRequest> ServiceControl::log(long long since) const {
     return requests;
 }
 
-std::string ServiceControl::playerId(const std::string& user) const {
-    net::HttpRequest request;
-    request.url = service_.control("accounts");
-    const std::optional<net::JsonObject> page = net::parseJsonObject(client_->send(request).body, nullptr);
-    const auto accounts = page ? net::jsonObjects(*page, "accounts") : std::nullopt;
-    if (accounts)
-        for (const net::JsonObject& account : *accounts)
-            if (net::jsonText(account, "username") == user) return net::jsonText(account, "player");
-    ADD_FAILURE() << "the service has no account " << user;
-    return {};
-}
-
 int ServiceControl::openPolls() const {
-    net::HttpRequest request;
-    request.url = service_.control("state");
-    const std::optional<net::JsonObject> state = net::parseJsonObject(client_->send(request).body, nullptr);
+    const std::optional<net::JsonObject> state =
+        net::parseJsonObject(sendTo("GET", service_.control("state")).body, nullptr);
     return state ? static_cast<int>(net::jsonInt(*state, "polls").value_or(-1)) : -1;
 }
 

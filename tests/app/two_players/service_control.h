@@ -1,10 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "net/http_client.h"
 #include "tests/support/local_service.h"
 
 namespace chess::testing {
@@ -26,24 +24,19 @@ struct LoggedRequest {
     long long epochMs() const;
 };
 
-// The local service's control routes: faults, injected events and the request log, through
-// the game's own HTTP client.
+// The local service's control routes: faults and injected events, its request log and the
+// events polls it holds.
 class ServiceControl {
 public:
-    explicit ServiceControl(const LocalService& service);
+    explicit ServiceControl(const LocalService& service) : service_(service) {}
 
     // POST /control/<name> with a JSON body; true when the service took the order.
     bool order(const std::string& name, const std::string& body) const;
-    // Every logged request after number `since`.
-    std::vector<LoggedRequest> log(long long since = 0) const;
-    // The player id of a user name ("alice").
-    std::string playerId(const std::string& user) const;
-    // The number of events polls the service holds open.
+    std::vector<LoggedRequest> log() const;
     int openPolls() const;
 
 private:
     const LocalService& service_;
-    std::unique_ptr<net::HttpClient> client_;
 };
 
 }  // namespace chess::testing

@@ -32,6 +32,13 @@ void TwoPlayers::quitCleanly(Player& player) {
     EXPECT_TRUE(run.lastLine(run.out).starts_with("zirn-chess: PASS window 400x720 frames ")) << run.out;
     EXPECT_LT(took, 3s) << player.user();
     figure(player.user() + " exit after Ctrl+Q", double(took.count()), "ms");
+    const std::vector<LoggedRequest> log = control.log();
+    const LoggedRequest* last = nullptr;
+    for (const LoggedRequest& request : log)
+        if (request.player == player.user()) last = &request;
+    ASSERT_NE(last, nullptr) << player.user() << " sent the game service nothing";
+    EXPECT_EQ(last->method + " " + last->path + " " + std::to_string(last->status), "DELETE /api/v1/presence 204")
+        << player.user();
 }
 
 void TwoPlayers::figure(const std::string& what, double value, const std::string& unit) {
