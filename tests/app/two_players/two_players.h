@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
+
+#include "rules/game.h"
 
 #include "tests/app/two_players/player.h"
 #include "tests/app/two_players/service_control.h"
@@ -25,6 +28,18 @@ protected:
     // last request to the game service withdraws the presence.
     void quitCleanly(Player& player);
 
+    // Alice challenges Bob from the players page, Bob accepts from his notice and Alice opens
+    // the game from hers: Alice plays White, seen from White's side, and Bob Black.
+    void startGame();
+    // One move by clicks on the mover's board (from-square, to-square, and for a promotion the
+    // choice square of the piece): posted by the mover, arrived on the other board.
+    void play(const std::string& move);
+    // The player whose move it is in `game`, and the other.
+    Player& mover() { return game.current.side == rules::Color::White ? alice : bob; }
+    Player& waiter() { return game.current.side == rules::Color::White ? bob : alice; }
+    // The game's id at the service, from the service's log of the accepted challenge.
+    std::string gameId() const;
+
     // Prints a measured figure on its own line (measured, never asserted).
     static void figure(const std::string& what, double value, const std::string& unit);
 
@@ -33,6 +48,8 @@ protected:
     ServiceControl control;
     Player alice;
     Player bob;
+    rules::Game game;  // the online game as both boards should show it
+    std::vector<double> moveMs;  // click on the mover's board to the move on the other board
 };
 
 }  // namespace chess::testing
