@@ -5,6 +5,9 @@
 // the machine falls on both alike; the time from start to the first frame on the screen, and
 // the process's peak memory. Needs a display; under Xvfb:
 // xvfb-run -a -s "-screen 0 1600x1200x24" zirn-bench window.
+// zirn-bench window-online: the game's frame signed in against the local service, once with the
+// service answering at once and once with every game-service request answered 10 s late (the
+// frame loop must not wait on the network).
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -27,6 +30,10 @@
 #include "bench/command.h"
 #include "bench/timing.h"
 #include "board/gl/gl.h"
+#include "net/token_store.h"
+#include "tests/support/local_service.h"
+#include "tests/support/service_calls.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -54,10 +61,12 @@ struct FrameCost {
     double cpuMs = 0;
 };
 
-// One run of zirn-chess --frames N, reading its output as it comes.
-WindowTiming runWindow(const std::filesystem::path& program, int width, int height, int frames) {
+// One run of zirn-chess --frames N with the extra options, reading its output as it comes.
+WindowTiming runWindow(const std::filesystem::path& program, int width, int height, int frames,
+                       const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = {program.string(),      "--frames", std::to_string(frames), "--width",
                                      std::to_string(width), "--height", std::to_string(height)};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -174,6 +183,60 @@ int runWindowBench(int argc, char** argv) {
 }
 
 const bool registered = registerCommand({"window", "[<width> <height> [<frames> [<runs>]]]", runWindowBench});
+
+// The frame time of signed-in runs: two runs that differ only in length, both long enough to
+// sign in, so that start-up and the exit (which waits on a late service) cancel out.
+std::vector<double> signedInFrames(const std::filesystem::path& program, const std::vector<std::string>& options,
+                                   int frames, int runs) {
+    constexpr int kShort = 60;
+    std::vector<double> frameMs;
+    for (int i = 0; i < runs; ++i) {
+        const WindowTiming brief = runWindow(program, 1280, 960, kShort, options);
+        const WindowTiming full = runWindow(program, 1280, 960, kShort + frames, options);
+        if (!brief.passed || !full.passed) return {};
+        frameMs.push_back((full.totalMs - brief.totalMs) / frames);
+    }
+    return frameMs;
+}
+
+int runWindowOnlineBench(int argc, char** argv) {
+    if (argc > 2) return 2;
+    const int frames = argc >= 1 ? std::max(2, std::atoi(argv[0])) : 200;
+    const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 5;
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "zirn-bench: window-online needs a display (run it under xvfb-run)\n");
+        return 1;
+    }
+    const std::filesystem::path program = platform::executablePath().parent_path() / "zirn-chess";
+    testing::LocalService service;
+    const testing::TempDir dir;
+    const testing::PlayerTokens alice = testing::signInTokens(service, "alice");
+    std::string error;
+    if (alice.refresh.empty() || !net::makeTokenStoreAt(dir.path / "account")->save({alice.refresh, "Alice"}, &error)) {
+        std::fprintf(stderr, "zirn-bench: no signed-in session for the window: %s\n", error.c_str());
+        return 1;
+    }
+    // Each run signs in with the stored session and stores the renewed one for the next.
+    const std::vector<std::string> options = {"--auth-issuer", service.issuer(),
+                                              "--api",         service.api(),
+                                              "--auth-store",  (dir.path / "account").string()};
+
+    const std::vector<double> answering = signedInFrames(program, options, frames, runs);
+    const net::HttpResponse delayed = testing::sendTo("POST", service.control("delay"),
+                                                      R"({"path":"/api/v1/","ms":10000,"always":true})");
+    const std::vector<double> late = delayed.status == 200 ? signedInFrames(program, options, frames, runs)
+                                                           : std::vector<double>{};
+    if (answering.empty() || late.empty()) {
+        std::fprintf(stderr, "zirn-bench: %s --frames did not pass signed in\n", program.string().c_str());
+        return 1;
+    }
+    std::printf("window-online 1280x960 frames %d\n", frames);
+    printSpread("window frame signed in, service answering", spreadOf(answering), "ms per frame");
+    printSpread("window frame signed in, service 10 s late", spreadOf(late), "ms per frame");
+    return 0;
+}
+
+const bool registeredOnline = registerCommand({"window-online", "[<frames> [<runs>]]", runWindowOnlineBench});
 
 }  // namespace
 }  // namespace chess::bench

@@ -100,6 +100,7 @@ int Online::request(const std::string& name, const char* method, const std::stri
     request.body = body;
     if (!body.empty()) request.contentType = "application/json";
     request.timeoutMs = kRequestTimeoutMs;
+    request.cancel = &cancelInFlight_;
     AuthorizedAnswer answer = sendAuthorized(*deps_.client, std::move(request), name, hooks_);
     {
         std::lock_guard lock(mutex_);
@@ -333,6 +334,7 @@ void Online::stop() {
         stopRequested_ = true;
         actions_.clear();
     }
+    cancelInFlight_ = true;
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
 }

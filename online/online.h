@@ -4,6 +4,7 @@
 // the players list, "your games" and one game fresh according to a focus, and carries out the
 // player's actions one at a time in queue order. One thread of its own does every request; the
 // main thread only calls setters and builders and reads snapshots.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -82,6 +83,9 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopRequested_ = false;
+    // Raised by stop: a request in flight ends at once instead of holding the exit for its
+    // whole time-out; nobody reads its answer any more.
+    std::atomic<bool> cancelInFlight_ = false;
     bool enabled_ = false;
     bool eventsLive_ = false;
     OnlineFocus focus_ = OnlineFocus::None;

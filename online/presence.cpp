@@ -51,6 +51,7 @@ Presence::~Presence() {
         std::lock_guard lock(mutex_);
         stopRequested_ = true;
     }
+    cancelInFlight_ = true;
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
 }
@@ -64,6 +65,7 @@ int Presence::send(const char* method, const std::string& path, std::string* res
     request.method = method;
     request.url = baseUrl_ + path;
     request.timeoutMs = timeoutMs;
+    request.cancel = &cancelInFlight_;
     AuthorizedAnswer answer = sendAuthorized(*deps_.client, std::move(request), method, hooks_);
     const int status = answer.response.status;
     if (!answer.sent) return status;
@@ -214,8 +216,10 @@ void Presence::stop() {
         stopRequested_ = true;
         signedIn_ = false;
     }
+    cancelInFlight_ = true;
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
+    cancelInFlight_ = false;  // the sign-outs below get their own bound
     std::vector<std::string> tokens;
     {
         std::lock_guard lock(mutex_);

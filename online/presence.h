@@ -3,6 +3,7 @@
 // Tells the game service that the signed-in player is online (a heartbeat), withdraws that at
 // logout and at exit, and can keep a who-is-online list. One worker thread of its own sends every
 // request; the main thread only calls setters and reads snapshots.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -78,6 +79,9 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopRequested_ = false;
+    // Raised while stop waits for the thread: a heartbeat or list fetch in flight ends at once
+    // instead of holding the exit for its whole time-out.
+    std::atomic<bool> cancelInFlight_ = false;
     bool signedIn_ = false;
     bool listWanted_ = false;
     bool resting_ = false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,7 +122,7 @@ TEST_F(OnlineTest, EachActionSendsItsRequest) {
         EXPECT_EQ(seen.contentType, c.contentType) << c.line;
         EXPECT_EQ(seen.bearerToken, "t1");
         EXPECT_EQ(seen.timeoutMs, 20000);
-        EXPECT_FALSE(seen.hasCancel);
+        EXPECT_TRUE(seen.hasCancel);  // stop ends it
         // A resignation reads its game again; wait for it so that the next case starts clean.
         if (c.line.find("resign") != std::string::npos) {
             ASSERT_TRUE(client.awaitCount(before + 2));
@@ -361,6 +362,20 @@ TEST_F(OnlineTest, StopWaitsForTheRequestInFlightAndDropsTheQueue) {
     online->challenge("p2");  // refused after stop
     EXPECT_EQ(client.lines(), std::vector<std::string>{R"(POST /challenges {"player":"p1"})"});
     EXPECT_EQ(online->snapshot().answer.seq, 1u);
+}
+
+TEST_F(OnlineTest, StopEndsARequestInFlightAtOnceWhenTheTransferReadsItsFlag) {
+    auto online = make();
+    online->setEnabled(true);
+    client.holdNext(1, true);  // answered only by its cancel flag
+    online->challenge("p1");
+    ASSERT_TRUE(client.awaitHeld());
+    auto stopped = std::async(std::launch::async, [&] { online->stop(); });
+    const bool prompt = stopped.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!prompt) client.release();
+    EXPECT_TRUE(prompt) << "stop waited for the request's whole time-out";
+    stopped.wait();
+    EXPECT_FALSE(logs.has("online: challenge no answer: cancelled"));  // nobody waits for that answer
 }
 
 TEST_F(OnlineTest, SigningOutDropsQueuedActionsAndRestartsTheAnswerNumbers) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,6 +132,23 @@ TEST_F(PresenceTest, SignOutDeletesAtTheNextPassAndStopDeletesTheRest) {
     EXPECT_EQ(timeouts.back(), 5000);
     EXPECT_EQ(timeouts[4], 5000);
     EXPECT_TRUE(logs.has("presence: DELETE 204"));
+}
+
+TEST_F(PresenceTest, StopEndsAHeartbeatInFlightAtOnceAndStillSignsOut) {
+    auto presence = make();
+    client.holdNext(1, true);  // answered only by its cancel flag
+    presence->setSignedIn(true);
+    ASSERT_TRUE(client.awaitHeld());
+    auto stopped = std::async(std::launch::async, [&] { presence->stop(); });
+    const bool prompt = stopped.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!prompt) client.release();
+    EXPECT_TRUE(prompt) << "stop waited for the heartbeat's whole time-out";
+    stopped.wait();
+    const std::vector<SeenRequest> seen = client.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].line(kBase), "DELETE /presence");
+    EXPECT_EQ(seen[1].timeoutMs, 5000);
+    EXPECT_TRUE(logs.has("presence: DELETE 204"));  // the sign-out itself is not cancelled
 }
 
 TEST_F(PresenceTest, DestroyingWithoutStopSendsNothing) {
