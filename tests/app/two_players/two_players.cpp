@@ -30,7 +30,7 @@ void TwoPlayers::startSignedIn() {
         ASSERT_TRUE(player->await("account: restore signed in as " + player->displayName() + "\n"));
 }
 
-void TwoPlayers::quitCleanly(Player& player) {
+ProgramRun TwoPlayers::quitCleanly(Player& player) {
     std::chrono::milliseconds took{};
     const ProgramRun run = player.quit(&took);
     EXPECT_EQ(run.exitCode, 0) << player.user() << ":\n" << run.out << run.err;
@@ -41,9 +41,12 @@ void TwoPlayers::quitCleanly(Player& player) {
     const LoggedRequest* last = nullptr;
     for (const LoggedRequest& request : log)
         if (request.player == player.user()) last = &request;
-    ASSERT_NE(last, nullptr) << player.user() << " sent the game service nothing";
-    EXPECT_EQ(last->method + " " + last->path + " " + std::to_string(last->status), "DELETE /api/v1/presence 204")
-        << player.user();
+    EXPECT_NE(last, nullptr) << player.user() << " sent the game service nothing";
+    if (last) {
+        EXPECT_EQ(last->method + " " + last->path + " " + std::to_string(last->status), "DELETE /api/v1/presence 204")
+            << player.user();
+    }
+    return run;
 }
 
 void TwoPlayers::startGame() {

@@ -25,8 +25,8 @@ protected:
     // from the menu) and start; the session is restored at the start.
     void startSignedIn();
     // Ctrl+Q: the run ends within 3 s with its PASS line and exit status 0, and the player's
-    // last request to the game service withdraws the presence.
-    void quitCleanly(Player& player);
+    // last request to the game service withdraws the presence. Gives the finished run.
+    ProgramRun quitCleanly(Player& player);
 
     // Alice challenges Bob from the players page, Bob accepts from his notice and Alice opens
     // the game from hers: Alice plays White, seen from White's side, and Bob Black.
