@@ -142,13 +142,14 @@ void Player::clickAt(PixelPoint points) {
 ::testing::AssertionResult Player::chooseRow(const std::string& label, std::size_t from) {
     const std::string row = "menu: row '" + label + "'";
     if (auto printed = await(row, from); !printed) return printed;
-    for (int turn = 0; turn < 20; ++turn) {
-        // The newest menu print: rows of older ones may have moved since.
+    const Clock::time_point end = Clock::now() + kPatience;
+    while (Clock::now() < end) {
+        // The newest menu print: a page still loading, or rows that have moved since, show there.
         const std::string all = out();
         const std::size_t block = all.rfind("menu: panel ");
         const std::string line = lineWith(row, block);
         if (line.empty()) {
-            std::this_thread::sleep_for(20ms);  // the print is still being written
+            std::this_thread::sleep_for(20ms);
             continue;
         }
         if (line.find("scrolled out of the panel") == std::string::npos) {
@@ -163,7 +164,15 @@ void Player::clickAt(PixelPoint points) {
                  item.y < panel.y ? "4" : "5"});
         if (auto moved = await("menu: panel ", before); !moved) return moved;
     }
-    return ::testing::AssertionFailure() << user_ << ": the row '" << label << "' never came into the panel";
+    return ::testing::AssertionFailure() << user_ << ": the menu's newest page never showed the row '" << label
+                                         << "'; its last lines:\n"
+                                         << lastLines(out(), 30);
+}
+
+::testing::AssertionResult Player::closeMenu() {
+    const std::size_t from = mark();
+    key("Escape");
+    return await("ui key Esc closes the menu\n", from);
 }
 
 ::testing::AssertionResult Player::pressNoticeButton(const std::string& label, std::size_t from) {
@@ -198,9 +207,7 @@ void Player::key(const std::string& keys) { xdotool({"key", "--window", window_,
     if (browser.callbackStatus != 200)
         return ::testing::AssertionFailure() << "the browser's callback failed: " << browser.out << browser.err;
     if (auto signedIn = await("account: login signed in as " + displayName_ + "\n", from); !signedIn) return signedIn;
-    const std::size_t beforeClose = mark();
-    key("Escape");
-    return await("ui key Esc closes the menu", beforeClose);
+    return closeMenu();
 }
 
 ProgramRun Player::quit(std::chrono::milliseconds* took) {

@@ -70,6 +70,8 @@ public:
     // Waits for a menu row with this label printed after the mark, wheels it into the panel
     // when it is scrolled out, and clicks it.
     ::testing::AssertionResult chooseRow(const std::string& label, std::size_t from = 0);
+    // Esc: the menu closes.
+    ::testing::AssertionResult closeMenu();
     // Waits for a notice button printed after the mark and presses it.
     ::testing::AssertionResult pressNoticeButton(const std::string& label, std::size_t from = 0);
     // Clicks a square of the board as it shows the position, seen from `viewSide`.
