@@ -213,7 +213,7 @@ void Player::key(const std::string& keys) { xdotool({"key", "--window", window_,
 ProgramRun Player::quit(std::chrono::milliseconds* took) {
     if (!game_) return {};
     // Presses only: the window may close on the press, before a release could reach it.
-    const Clock::time_point pressed = Clock::now();
+    const Clock::time_point pressed = quitAt_ = Clock::now();
     xdotool({"keydown", "--window", window_, "ctrl+q"});
     ProgramRun run = game_->wait(60s);
     if (took) *took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed);
@@ -223,13 +223,12 @@ ProgramRun Player::quit(std::chrono::milliseconds* took) {
     return run;
 }
 
-double framesPerSecond(const ProgramRun& run, Clock::time_point firstLayout, Clock::time_point end) {
+double Player::frameMs(const ProgramRun& run) const {
     const std::string last = run.lastLine(run.out);
     const std::size_t at = last.find(" frames ");
     if (at == std::string::npos) return 0;
     const double frames = std::stod(last.substr(at + 8));
-    const double seconds = std::chrono::duration<double>(end - firstLayout).count();
-    return seconds > 0 ? frames / seconds : 0;
+    return frames > 0 ? std::chrono::duration<double, std::milli>(quitAt_ - firstLayoutAt_).count() / frames : 0;
 }
 
 }  // namespace chess::testing

@@ -84,8 +84,9 @@ public:
 
     // Ctrl+Q, then waits for the end; `took` gets the time from the key to the exit.
     ProgramRun quit(std::chrono::milliseconds* took = nullptr);
-    // The first frame's output time and the exit, for the frame time of a finished run.
-    Clock::time_point startedAt() const { return firstLayoutAt_; }
+    // The mean time of a frame in a finished run: from its first layout to the Ctrl+Q, over
+    // the frames its PASS line counts (the frames after the key are few).
+    double frameMs(const ProgramRun& run) const;
 
 private:
     void xdotool(const std::vector<std::string>& args) const;
@@ -101,11 +102,7 @@ private:
     std::unique_ptr<ProgramProcess> game_;
     std::string window_;
     SquarePoints squares_;
-    Clock::time_point firstLayoutAt_;
+    Clock::time_point firstLayoutAt_, quitAt_;
 };
-
-// The frames per second of a finished run, from its PASS line's frame count and the time from
-// its first layout to its end.
-double framesPerSecond(const ProgramRun& run, Clock::time_point firstLayout, Clock::time_point end);
 
 }  // namespace chess::testing

@@ -37,6 +37,7 @@ ProgramRun TwoPlayers::quitCleanly(Player& player) {
     EXPECT_TRUE(run.lastLine(run.out).starts_with("zirn-chess: PASS window 400x720 frames ")) << run.out;
     EXPECT_LT(took, 3s) << player.user();
     figure(player.user() + " exit after Ctrl+Q", double(took.count()), "ms");
+    figure(player.user() + " frame time over the run", player.frameMs(run), "ms");
     const std::vector<LoggedRequest> log = control.log();
     const LoggedRequest* last = nullptr;
     for (const LoggedRequest& request : log)
