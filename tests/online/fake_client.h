@@ -153,6 +153,12 @@ public:
     bool awaitLine(const std::string& line) const {
         return eventually([&] { return has(line); });
     }
+    // Every line so far, one a line, for failure messages.
+    std::string text() const {
+        std::string all;
+        for (const std::string& l : lines()) all += l + '\n';
+        return all;
+    }
 
 private:
     mutable std::mutex mutex_;
