@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -132,6 +133,16 @@ private:
     int held_ = 0;
 };
 
+// Runs a worker's stop on a thread of its own; true when it returned within a generous bound.
+// A stop still waiting past the bound gets the held request released, so the test ends.
+inline bool stopsPromptly(const std::function<void()>& stop, FakeClient& client) {
+    auto stopped = std::async(std::launch::async, stop);
+    const bool prompt = stopped.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!prompt) client.release();
+    stopped.wait();
+    return prompt;
+}
+
 // A log sink the workers may call from any thread.
 class LogLines {
 public:
@@ -152,6 +163,12 @@ public:
     }
     bool awaitLine(const std::string& line) const {
         return eventually([&] { return has(line); });
+    }
+    // Every line so far, one a line, for failure messages.
+    std::string text() const {
+        std::string all;
+        for (const std::string& l : lines()) all += l + '\n';
+        return all;
     }
 
 private:

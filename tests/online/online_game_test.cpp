@@ -12,13 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "board/hot_seat.h"
-#include "board/plane_pick.h"
 #include "net/json.h"
 #include "net/json_fields.h"
 #include "online/answer_outcome.h"
 #include "online/inbox.h"
 #include "online/online.h"
+#include "tests/online/board_session.h"
 #include "tests/online/fake_client.h"
 #include "tests/ui/generated_atlas.h"
 #include "ui/shell/mobile_shell.h"
@@ -40,39 +39,6 @@ struct ServiceGame {
     std::vector<std::string> moves;
     std::string status = "open", result, reason;
     int moveStatus = 200;  // the answer to a posted move
-};
-
-// The board side of a window run as the controller sees it: the first online game puts the
-// local game aside, leaving puts it back.
-struct BoardSession {
-    PlanePick pick;
-    HotSeat board{&pick, 800, 600};
-    std::optional<rules::Game> savedGame;
-    std::optional<std::optional<rules::Color>> savedSide;
-
-    BoardHooks hooks() {
-        BoardHooks h;
-        h.hotSeat = &board;
-        h.show = [this](rules::Game game, rules::Color remoteSide) {
-            if (!savedGame) {
-                savedGame = board.game;
-                savedSide = board.opponentSide;
-            }
-            board.loadGame(std::move(game));
-            board.opponentSide = remoteSide;
-        };
-        h.replace = [this](rules::Game game) {
-            if (savedGame) board.loadGame(std::move(game));
-        };
-        h.leave = [this] {
-            if (!savedGame) return;
-            board.loadGame(std::move(*savedGame));
-            board.opponentSide = *savedSide;
-            savedGame.reset();
-            savedSide.reset();
-        };
-        return h;
-    }
 };
 
 class OnlineGameTest : public ::testing::Test {
@@ -162,7 +128,7 @@ protected:
     ServiceGame game;
     std::vector<std::string> postedBodies;
     LogLines logs;
-    BoardSession session;
+    testing::BoardSession session;
     std::unique_ptr<net::Online> online;
     std::unique_ptr<OnlineGame> controller;
     MobileShell shell{&session.board, &ui::testing::generatedAtlas(), "1.0", ShellCallbacks{}, kDragThresholdPoints};

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@ namespace {
 
 using testing::eventually;
 using testing::FakeClient;
+using testing::stopsPromptly;
 using testing::LogLines;
 using testing::SeenRequest;
 
@@ -370,11 +370,7 @@ TEST_F(OnlineTest, StopEndsARequestInFlightAtOnceWhenTheTransferReadsItsFlag) {
     client.holdNext(1, true);  // answered only by its cancel flag
     online->challenge("p1");
     ASSERT_TRUE(client.awaitHeld());
-    auto stopped = std::async(std::launch::async, [&] { online->stop(); });
-    const bool prompt = stopped.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-    if (!prompt) client.release();
-    EXPECT_TRUE(prompt) << "stop waited for the request's whole time-out";
-    stopped.wait();
+    EXPECT_TRUE(stopsPromptly([&] { online->stop(); }, client)) << "stop waited for the request's whole time-out";
     EXPECT_FALSE(logs.has("online: challenge no answer: cancelled"));  // nobody waits for that answer
 }
 

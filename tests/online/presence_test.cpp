@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@ namespace {
 
 using testing::eventually;
 using testing::FakeClient;
+using testing::stopsPromptly;
 using testing::LogLines;
 using testing::SeenRequest;
 
@@ -139,11 +139,7 @@ TEST_F(PresenceTest, StopEndsAHeartbeatInFlightAtOnceAndStillSignsOut) {
     client.holdNext(1, true);  // answered only by its cancel flag
     presence->setSignedIn(true);
     ASSERT_TRUE(client.awaitHeld());
-    auto stopped = std::async(std::launch::async, [&] { presence->stop(); });
-    const bool prompt = stopped.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-    if (!prompt) client.release();
-    EXPECT_TRUE(prompt) << "stop waited for the heartbeat's whole time-out";
-    stopped.wait();
+    EXPECT_TRUE(stopsPromptly([&] { presence->stop(); }, client)) << "stop waited for the heartbeat's whole time-out";
     const std::vector<SeenRequest> seen = client.requests();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].line(kBase), "DELETE /presence");
