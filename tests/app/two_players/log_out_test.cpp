@@ -28,21 +28,26 @@ TEST_F(TwoPlayers, LoggingOutDuringAGameWithdrawsThePresenceAndRestoresTheLocalG
 
     const std::vector<LoggedRequest> log = control.log();
     int deletes = 0, revocations = 0;
+    std::size_t deletedAt = 0, revokedAt = 0;
     for (std::size_t i = since; i < log.size(); ++i) {
         const LoggedRequest& request = log[i];
         if (request.is("DELETE", "/api/v1/presence")) {
             ++deletes;
+            deletedAt = i;
             EXPECT_EQ(request.bearer, token);
             EXPECT_EQ(request.status, 204);
         }
         if (request.is("POST", "/realms/zirn-chess/protocol/openid-connect/revoke")) {
             ++revocations;
+            revokedAt = i;
             EXPECT_EQ(request.status, 200);
             EXPECT_NE(request.body.find("token_type_hint=refresh_token"), std::string::npos) << request.body;
         }
     }
     EXPECT_EQ(deletes, 1);
     EXPECT_EQ(revocations, 1);
+    // The provider ends the grant's access tokens with the revocation: the DELETE goes first.
+    EXPECT_LT(deletedAt, revokedAt);
     EXPECT_FALSE(std::filesystem::exists(alice.tokenFile()));
 
     // Signed out, the game asks the service for nothing more, and the exit withdraws nothing.
