@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <optional>
 
 #include "tests/support/service_calls.h"
 
@@ -31,11 +30,9 @@ std::vector<LoggedRequest> ServiceControl::log() const {
     std::vector<LoggedRequest> requests;
     for (const net::JsonObject& entry : requestLog(service_)) {
         LoggedRequest r;
-        r.n = net::jsonInt(entry, "n").value_or(0);
         r.time = net::jsonText(entry, "time");
         r.method = net::jsonText(entry, "method");
         r.path = net::jsonText(entry, "path");
-        r.query = net::jsonText(entry, "query");
         r.bearer = net::jsonText(entry, "bearer");
         r.body = net::jsonText(entry, "body");
         r.status = static_cast<int>(net::jsonInt(entry, "status").value_or(-1));
@@ -43,12 +40,6 @@ std::vector<LoggedRequest> ServiceControl::log() const {
         requests.push_back(std::move(r));
     }
     return requests;
-}
-
-int ServiceControl::openPolls() const {
-    const std::optional<net::JsonObject> state =
-        net::parseJsonObject(sendTo("GET", service_.control("state")).body, nullptr);
-    return state ? static_cast<int>(net::jsonInt(*state, "polls").value_or(-1)) : -1;
 }
 
 }  // namespace chess::testing

@@ -9,11 +9,9 @@ namespace chess::testing {
 
 // One request as the local service logged it.
 struct LoggedRequest {
-    long long n = 0;
     std::string time;  // ISO 8601, milliseconds
     std::string method;
     std::string path;
-    std::string query;
     std::string bearer;
     std::string body;
     int status = -1;  // -1 while the request is open, 0 when it ended without an answer
@@ -24,8 +22,7 @@ struct LoggedRequest {
     long long epochMs() const;
 };
 
-// The local service's control routes: faults and injected events, its request log and the
-// events polls it holds.
+// The local service's control routes: faults, and its request log.
 class ServiceControl {
 public:
     explicit ServiceControl(const LocalService& service) : service_(service) {}
@@ -33,7 +30,6 @@ public:
     // POST /control/<name> with a JSON body; true when the service took the order.
     bool order(const std::string& name, const std::string& body) const;
     std::vector<LoggedRequest> log() const;
-    int openPolls() const;
 
 private:
     const LocalService& service_;
