@@ -201,8 +201,10 @@ std::vector<double> signedInFrames(const std::filesystem::path& program, const s
 
 int runWindowOnlineBench(int argc, char** argv) {
     if (argc > 2) return 2;
-    const int frames = argc >= 1 ? std::max(2, std::atoi(argv[0])) : 200;
-    const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 5;
+    // Many frames: a stop ends each worker's request within about a second, and that spread
+    // falls on the difference of the two runs.
+    const int frames = argc >= 1 ? std::max(2, std::atoi(argv[0])) : 600;
+    const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 3;
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "zirn-bench: window-online needs a display (run it under xvfb-run)\n");
         return 1;
