@@ -142,27 +142,35 @@ void Player::clickAt(PixelPoint points) {
 ::testing::AssertionResult Player::chooseRow(const std::string& label, std::size_t from) {
     const std::string row = "menu: row '" + label + "'";
     if (auto printed = await(row, from); !printed) return printed;
-    const Clock::time_point end = Clock::now() + kPatience;
+    const Clock::time_point end = Clock::now() + kPatience, loaded = Clock::now() + 5s;
     while (Clock::now() < end) {
-        // The newest menu print: a page still loading, or rows that have moved since, show there.
+        // The newest menu print, once it has stood for a moment: a page whose list arrives lays
+        // its rows out anew, and a click must not land where a row was a frame ago.
         const std::string all = out();
         const std::size_t block = all.rfind("menu: panel ");
         const std::string line = lineWith(row, block);
-        if (line.empty()) {
+        if (line.empty() || (Clock::now() < loaded && saw("menu: online 'Loading…'", block))) {
             std::this_thread::sleep_for(20ms);
             continue;
         }
-        if (line.find("scrolled out of the panel") == std::string::npos) {
-            clickAt(centreAfter(line, row));
-            return ::testing::AssertionSuccess();
+        std::this_thread::sleep_for(200ms);
+        if (out().rfind("menu: panel ") != block) continue;
+        if (line.find("scrolled out of the panel") != std::string::npos) {
+            const Rect panel = rectAfter(lineWith("menu: panel ", block), "menu: panel ");
+            const Rect item = rectAfter(line, " at ");
+            const std::size_t before = mark();
+            xdotool({"mousemove", "--window", window_, std::to_string(std::lround((panel.x + panel.w / 2) * scale())),
+                     std::to_string(std::lround((panel.y + panel.h / 2) * scale())), "click",
+                     item.y < panel.y ? "4" : "5"});
+            if (auto moved = await("menu: panel ", before); !moved) return moved;
+            continue;
         }
-        const Rect panel = rectAfter(lineWith("menu: panel ", block), "menu: panel ");
-        const Rect item = rectAfter(line, " at ");
-        const std::size_t before = mark();
-        xdotool({"mousemove", "--window", window_, std::to_string(std::lround((panel.x + panel.w / 2) * scale())),
-                 std::to_string(std::lround((panel.y + panel.h / 2) * scale())), "click",
-                 item.y < panel.y ? "4" : "5"});
-        if (auto moved = await("menu: panel ", before); !moved) return moved;
+        const std::size_t clicked = mark();
+        clickAt(centreAfter(line, row));
+        // Every row logs its action; a page laid out anew under the click is tried again.
+        if (await("ui menu ", clicked, 5s)) return ::testing::AssertionSuccess();
+        if (out().rfind("menu: panel ") == block)
+            return ::testing::AssertionFailure() << user_ << ": the row '" << label << "' did not answer its click";
     }
     return ::testing::AssertionFailure() << user_ << ": the menu's newest page never showed the row '" << label
                                          << "'; its last lines:\n"
