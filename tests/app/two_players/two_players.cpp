@@ -14,13 +14,6 @@ using namespace std::chrono_literals;
 TwoPlayers::TwoPlayers()
     : control(service), alice("alice", "Alice", service, temp.path / "alice"), bob("bob", "Bob", service, temp.path / "bob") {}
 
-void TwoPlayers::SetUp() {
-#ifdef ZIRN_SANITIZED
-    GTEST_SKIP() << "two windows of the instrumented game rasterising on the CPU are too slow for their waits; "
-                    "these roads run in the Release build";
-#endif
-}
-
 void TwoPlayers::startSignedIn() {
     for (Player* player : {&alice, &bob}) {
         ASSERT_TRUE(player->writeSession());

@@ -19,7 +19,6 @@ namespace chess::testing {
 class TwoPlayers : public ::testing::Test {
 protected:
     TwoPlayers();
-    void SetUp() override;
 
     // Both sign in through a token file written beforehand (the login itself is proved once,
     // from the menu) and start; the session is restored at the start.
