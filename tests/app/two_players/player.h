@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "board/camera.h"
-#include "rules/game.h"
 #include "rules/piece.h"
 #include "tests/app/program_run.h"
 #include "tests/app/two_players/square_points.h"

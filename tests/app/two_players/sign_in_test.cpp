@@ -1,6 +1,5 @@
 // Road 1: both players log in from the menu, and a restart restores the session.
 #include "tests/app/two_players/two_players.h"
-#include "tests/support/scripted_browser.h"
 
 namespace chess::testing {
 namespace {

@@ -5,7 +5,6 @@
 
 #include "board/hot_seat.h"
 #include "rules/notation.h"
-#include "tests/support/service_calls.h"
 
 namespace chess::testing {
 
