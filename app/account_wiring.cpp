@@ -1,9 +1,18 @@
 #include "app/account_wiring.h"
 
+#include <chrono>
+
 #include "app/platform.h"
 #include "online/presence.h"
 
 namespace chess {
+namespace {
+
+// How long a logout waits for the presence's DELETE before it revokes anyway: as long as the
+// exit gives each sign-out.
+constexpr std::chrono::milliseconds kSignOutWait{5000};
+
+}  // namespace
 
 AccountStatus accountStatusFrom(const net::AccountView& view) {
     using S = net::AccountState;
@@ -42,7 +51,9 @@ void forwardAccountRequest(net::Account& account, net::Presence& presence, Accou
         case AccountRequest::CancelLogin: account.cancel(); break;
         case AccountRequest::LogOut:
             if (account.snapshot().state == net::AccountState::SignedIn) presence.signOut(account.accessToken());
-            account.logOut();  // outside signed-in the account refuses and says why
+            // Outside signed-in the account refuses and says why. The presence goes before the
+            // revocation, which may end its access token at the provider.
+            account.logOut([&presence] { presence.awaitSignOuts(kSignOutWait); });
             break;
         case AccountRequest::DeleteAccount: account.deleteAccount(); break;
     }

@@ -25,7 +25,8 @@ AccountStatus accountStatusFrom(const net::AccountView& view);
 std::function<std::string(const std::string&)> browserHook(bool print, LogSink log);
 
 // The shell's account requests, forwarded to the account. Logging out while signed in first
-// queues the presence sign-out with the token that is about to end.
+// queues the presence sign-out with the token that is about to end, and the revocation waits
+// for it.
 void forwardAccountRequest(net::Account& account, net::Presence& presence, AccountRequest request);
 
 }  // namespace chess

@@ -98,7 +98,7 @@ void Account::cancel() {
     if (view_.state == AccountState::Waiting || view_.state == AccountState::Deleting) cancelFlag_.exchange(true);
 }
 
-void Account::logOut() {
+void Account::logOut(std::function<void()> beforeRevocation) {
     AccountState refused;
     std::string refreshToken;
     {
@@ -115,7 +115,9 @@ void Account::logOut() {
         log(std::string("logout ignored: ") + accountStateName(refused));
         return;
     }
-    runTask(Flow::LogOut, [this, token = std::move(refreshToken)]() mutable { doLogOut(std::move(token)); });
+    runTask(Flow::LogOut, [this, token = std::move(refreshToken), before = std::move(beforeRevocation)]() mutable {
+        doLogOut(std::move(token), before);
+    });
 }
 
 void Account::deleteAccount() {

@@ -80,7 +80,9 @@ public:
     void restore();
     void logIn(bool createAccount);
     void cancel();
-    void logOut();
+    // `beforeRevocation` runs on the worker after the token file is erased and before the
+    // refresh token is revoked (may be empty).
+    void logOut(std::function<void()> beforeRevocation = {});
     void deleteAccount();
 
     // Renewal after the service refused `rejectedToken`: true when the caller should retry
@@ -109,7 +111,7 @@ private:
 
     void doRestore();
     void doLogIn(bool createAccount);
-    void doLogOut(std::string refreshToken);
+    void doLogOut(std::string refreshToken, const std::function<void()>& beforeRevocation);
     void doDeleteAccount();
     bool doRenew(const std::string* rejectedToken);
 

@@ -122,9 +122,10 @@ bool Account::doRenew(const std::string* rejected) {
     return false;
 }
 
-void Account::doLogOut(std::string refreshToken) {
+void Account::doLogOut(std::string refreshToken, const std::function<void()>& beforeRevocation) {
     std::string storeError;
     if (!deps_.store->erase(&storeError)) log("store not erased: " + storeError);
+    if (beforeRevocation) beforeRevocation();
     if (!refreshToken.empty()) {
         const HttpResponse response =
             deps_.client->postForm(realmEndpoints(issuer_).revoke, revocationForm(refreshToken, kClientId));

@@ -91,7 +91,9 @@ void Presence::deleteQueued(const std::string& token, int timeoutMs) {
     {
         std::lock_guard lock(mutex_);
         requests_.note("DELETE", response.status);
+        --deletesOwed_;
     }
+    signedOut_.notify_all();
     log("DELETE " + (response.status == 0 ? "no answer: " + response.error : std::to_string(response.status)));
 }
 
@@ -201,10 +203,18 @@ void Presence::signOut(const std::string& accessToken) {
     {
         std::lock_guard lock(mutex_);
         signedIn_ = false;
-        if (!accessToken.empty() && !stopRequested_) pendingDeletes_.push_back(accessToken);
+        if (!accessToken.empty() && !stopRequested_) {
+            pendingDeletes_.push_back(accessToken);
+            ++deletesOwed_;
+        }
     }
     if (accessToken.empty()) log("DELETE skipped: no access token");
     wake_.notify_all();
+}
+
+bool Presence::awaitSignOuts(std::chrono::milliseconds bound) {
+    std::unique_lock lock(mutex_);
+    return signedOut_.wait_for(lock, bound, [this] { return deletesOwed_ == 0; });
 }
 
 void Presence::stop() {

@@ -59,6 +59,10 @@ public:
     void setResting(bool resting);
     // The player logs out: the presence of that token is deleted at the next pass.
     void signOut(const std::string& accessToken);
+    // Waits, at most `bound`, until every presence handed to signOut so far was deleted (or
+    // its DELETE answered otherwise): a revocation of the login must not overtake them, since
+    // the provider may end the grant's access tokens with it. True when none is owed any more.
+    bool awaitSignOuts(std::chrono::milliseconds bound);
     // Joins the thread, then deletes the queued presences and the current one, 5000 ms each.
     void stop();
 
@@ -88,6 +92,8 @@ private:
     bool heartbeatDue_ = false;
     bool listDue_ = false;
     std::vector<std::string> pendingDeletes_;
+    int deletesOwed_ = 0;  // handed to signOut, not yet sent and answered
+    std::condition_variable signedOut_;
     Clock::time_point nextHeartbeatAt_{};
     Clock::time_point nextListAt_{};
     OnlineListState listState_ = OnlineListState::Idle;

@@ -226,6 +226,21 @@ TEST_F(Renewal, LogoutRevokesTheRefreshToken) {
     EXPECT_EQ(lines(), std::vector<std::string>{"account: logout revoked"});
 }
 
+TEST_F(Renewal, ALogoutHookRunsAfterTheEraseAndBeforeTheRevocation) {
+    client.answerAll({200, "", ""});
+    const std::size_t posts = client.postCount();
+    std::optional<std::size_t> postsAtHook;
+    bool fileAtHook = true;
+    account->logOut([&] {
+        postsAtHook = client.postCount();
+        fileAtHook = tokenFileContent().has_value();
+    });
+    settle(S::SignedOut);
+    EXPECT_EQ(postsAtHook, posts);
+    EXPECT_FALSE(fileAtHook);
+    EXPECT_EQ(client.posts().back().url, kRevokeUrl);
+}
+
 TEST_F(Renewal, RightAfterLogOutTheTokenIsGoneAndTheNameStays) {
     client.holdGate();
     account->logOut();

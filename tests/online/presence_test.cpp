@@ -162,6 +162,26 @@ TEST_F(PresenceTest, DestroyingWithoutStopSendsNothing) {
     EXPECT_EQ(client.lines(), std::vector<std::string>{"PUT /presence"});
 }
 
+TEST_F(PresenceTest, ALogoutCanAwaitItsDeleteBeforeTheRevocation) {
+    auto presence = make();
+    EXPECT_TRUE(presence->awaitSignOuts(std::chrono::milliseconds(0)));  // nothing owed
+    presence->setSignedIn(true);
+    ASSERT_TRUE(client.awaitCount(1));
+    client.holdNext(1, false);
+    presence->signOut("t1");
+    ASSERT_TRUE(client.awaitHeld());
+    EXPECT_FALSE(presence->awaitSignOuts(std::chrono::milliseconds(50)));  // its DELETE is on its way
+    client.release();
+    EXPECT_TRUE(presence->awaitSignOuts(std::chrono::seconds(20)));
+    EXPECT_EQ(client.lines().back(), "DELETE /presence");
+    // A refused DELETE is answered too, and so no longer owed.
+    client.answer([](const HttpRequest&) { return HttpResponse{401, {}, {}}; });
+    presence->signOut("t2");
+    EXPECT_TRUE(presence->awaitSignOuts(std::chrono::seconds(20)));
+    EXPECT_EQ(presence->requestLog().back(), "DELETE 401");
+    presence->stop();
+}
+
 TEST_F(PresenceTest, TheListWhenWanted) {
     auto presence = make(60000, 30);
     presence->setListWanted(true);

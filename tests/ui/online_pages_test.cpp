@@ -130,6 +130,23 @@ TEST_F(OnlineShellTest, AChallengeAccepted) {
                                   "ui menu challenge accepted", "ui menu open-game"}));
 }
 
+TEST_F(OnlineShellTest, AChallengeListedBeforeItsAnswerCanBeWithdrawn) {
+    // Your games may be read again between the challenge's answer and its arrival here: the
+    // page takes the challenge's id from what is listed already, so Withdraw names it.
+    openPlayers();
+    clickItem("ann");
+    clickItem("Challenge");
+    OnlinePanel panel = yourGames();
+    panel.outgoing.push_back({"c-ann", "p-ann", "ann"});
+    shell.setOnlinePanel(panel);
+    shell.onAnswer({RK::Challenge, AnswerOutcome::Done, ""});
+    EXPECT_EQ(shell.menu().subject.challengeId, "c-ann");
+    clickItem("Withdraw");
+    EXPECT_EQ(asked.online.back(), (Request{RK::Withdraw, "c-ann", "", ""}));
+    shell.onAnswer({RK::Withdraw, AnswerOutcome::Done, ""});
+    EXPECT_EQ(page().front(), "menu: online 'The challenge was withdrawn.'");
+}
+
 TEST_F(OnlineShellTest, AChallengeRefusedOrNotAccepted) {
     openPlayers();
     clickItem("ann");

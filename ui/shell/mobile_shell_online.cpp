@@ -214,6 +214,7 @@ void MobileShell::onAnswer(const OnlineAnswer& answer) {
         case Reaction::Effect::Open:
             menu_.requestState = PageRequestState::ChallengeOpen;
             menu_.challengeSeenOpen = false;
+            checkOpenChallenge();  // your games may list the challenge already, before this answer
             break;
         case Reaction::Effect::Done:
             menu_.requestState = PageRequestState::Done;

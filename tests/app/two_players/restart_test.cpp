@@ -1,0 +1,41 @@
+// Road 9: a player who quits during a game and starts again opens it from "Your games"; the
+// board is rebuilt from the server's moves, the opponent's move made meanwhile included.
+#include "tests/app/two_players/two_players.h"
+
+namespace chess::testing {
+namespace {
+
+TEST_F(TwoPlayers, AGameLeftByQuittingIsOpenedAgainFromYourGames) {
+    startSignedIn();
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    for (const char* move : {"e2e4", "e7e5", "g1f3"}) ASSERT_NO_FATAL_FAILURE(play(move));
+    quitCleanly(alice);
+
+    // Bob moves while Alice is away.
+    const std::size_t b = bob.mark();
+    ASSERT_TRUE(bob.clickSquare(game.current, "b8"));
+    ASSERT_TRUE(bob.await("hot-seat: select b8 ", b));
+    ASSERT_TRUE(bob.clickSquare(game.current, "c6"));
+    ASSERT_TRUE(bob.await("online: move posted at ply 4\n", b));
+    ASSERT_TRUE(bob.await("online: move accepted\n", b));
+    ASSERT_TRUE(game.playText("b8c6"));
+
+    ASSERT_TRUE(alice.start());
+    ASSERT_TRUE(alice.await("account: restore signed in as Alice\n"));
+    const std::size_t a = alice.mark();
+    ASSERT_TRUE(alice.clickControl("Multiplayer"));
+    ASSERT_TRUE(alice.chooseRow("Your games", a));
+    ASSERT_TRUE(alice.await("ui menu your-games\n", a));
+    ASSERT_TRUE(alice.chooseRow("Bob – your move", a));
+    ASSERT_TRUE(alice.await("online: game on the board: 4 moves, you play white\n", a));
+    ASSERT_TRUE(alice.await("hot-seat: game loaded 4 moves\n", a));
+
+    // The game goes on from the rebuilt board.
+    ASSERT_NO_FATAL_FAILURE(play("f1c4"));
+    ASSERT_NO_FATAL_FAILURE(play("g8f6"));
+    quitCleanly(alice);
+    quitCleanly(bob);
+}
+
+}  // namespace
+}  // namespace chess::testing
