@@ -50,7 +50,8 @@ BoardMeshes boardMeshes() {
                            turn(inner, surface, inner)},
                           in);
     }
-    frame.flatPolygon({{-outer, 0, -outer}, {outer, 0, -outer}, {outer, 0, outer}, {-outer, 0, outer}}, {0, -1, 0});
+    // No bottom face: the camera never goes below the board, and llvmpipe shades every fragment
+    // a triangle covers at 4 samples, hidden or not, so a bottom would cost as much as the top.
     return board;
 }
 

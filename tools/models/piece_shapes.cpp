@@ -13,10 +13,12 @@ namespace {
 constexpr int kSegments = 16;
 
 // The foot every piece shares: a chamfered plinth of radius r, a rounded bead and a cove
-// that narrows into the stem of radius `stem` at height h.
+// that narrows into the stem of radius `stem` at height h. The outline starts at the rim of
+// the base, leaving the base open: a piece stands on the board and the camera stays above
+// it, so the underside is never seen, and llvmpipe would shade it for every piece drawn.
 Profile foot(double r, double stem, double h) {
-    Profile p(0, 0);
-    p.to(r - 0.8, 0).to(r, 0.8).to(r, 0.16 * h + 1.2);
+    Profile p(r - 0.8, 0);
+    p.to(r, 0.8).to(r, 0.16 * h + 1.2);
     p.curve(r, 0.55 * h, r - 0.2 * r, 0.62 * h, 2);  // the bead
     p.to(r - 0.24 * r, 0.66 * h);                    // a small step back
     p.curve(r - 0.16 * r, 0.82 * h, r - 0.33 * r, 0.9 * h, 2);
