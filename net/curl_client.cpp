@@ -21,6 +21,15 @@ struct CurlLibrary {
     const char* (*easyStrerror)(CURLcode) = nullptr;
     curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
     void (*slistFreeAll)(curl_slist*) = nullptr;
+    // The multi interface, for transfers that a flag may cancel; all null in a libcurl too old
+    // for curl_multi_poll, where such transfers run through the easy interface instead.
+    CURLM* (*multiInit)() = nullptr;
+    CURLMcode (*multiAddHandle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiPerform)(CURLM*, int*) = nullptr;
+    CURLMcode (*multiPoll)(CURLM*, curl_waitfd*, unsigned, int, int*) = nullptr;
+    CURLMsg* (*multiInfoRead)(CURLM*, int*) = nullptr;
+    CURLMcode (*multiRemoveHandle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiCleanup)(CURLM*) = nullptr;
     std::string error;  // empty: loaded
 };
 
@@ -49,6 +58,34 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* tar
 
 int checkCancel(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+// How often a cancellable transfer looks at its flag while it waits for the network. The easy
+// interface asks only about once a second, which a player feels at exit.
+constexpr int kCancelCheckMs = 50;
+
+// Runs the transfer through a multi handle of its own, waking every kCancelCheckMs to look at
+// the flag; the transfer's own result, or the callback's abort when the flag ended it.
+CURLcode performCancellable(const CurlLibrary& curl, CURL* handle, const std::atomic<bool>& cancel) {
+    CURLM* multi = curl.multiInit ? curl.multiInit() : nullptr;
+    if (!multi || curl.multiAddHandle(multi, handle) != CURLM_OK) {
+        if (multi) curl.multiCleanup(multi);
+        return curl.easyPerform(handle);
+    }
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    for (int running = 1; running > 0 && !cancel.load();) {
+        if (curl.multiPerform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running > 0) curl.multiPoll(multi, nullptr, 0, kCancelCheckMs, nullptr);
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl.multiInfoRead(multi, &queued))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == handle) result = message->data.result;
+    curl.multiRemoveHandle(multi, handle);
+    curl.multiCleanup(multi);
+    return result;
 }
 
 class CurlClient final : public HttpClient {
@@ -85,6 +122,15 @@ void loadCurl() {
         curl.error = "libcurl.so.4 lacks a function";
         return;
     }
+    CurlLibrary multi = curl;
+    if (lookUp(library, "curl_multi_init", multi.multiInit) &&
+        lookUp(library, "curl_multi_add_handle", multi.multiAddHandle) &&
+        lookUp(library, "curl_multi_perform", multi.multiPerform) &&
+        lookUp(library, "curl_multi_poll", multi.multiPoll) &&
+        lookUp(library, "curl_multi_info_read", multi.multiInfoRead) &&
+        lookUp(library, "curl_multi_remove_handle", multi.multiRemoveHandle) &&
+        lookUp(library, "curl_multi_cleanup", multi.multiCleanup))
+        curl = multi;
     globalInit(CURL_GLOBAL_ALL);
 }
 
@@ -138,7 +184,8 @@ HttpResponse CurlClient::send(const HttpRequest& request) {
         curl.easySetopt(handle, CURLOPT_XFERINFODATA, const_cast<void*>(static_cast<const void*>(request.cancel)));
     }
 
-    const CURLcode result = curl.easyPerform(handle);
+    const CURLcode result =
+        request.cancel ? performCancellable(curl, handle, *request.cancel) : curl.easyPerform(handle);
     if (result == CURLE_OK) {
         long status = 0;
         curl.easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &status);
