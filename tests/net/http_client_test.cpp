@@ -184,9 +184,9 @@ TEST(HttpClient, CancelFlagEndsTheTransfer) {
     EXPECT_EQ(response->status, 0);
     EXPECT_EQ(response->body, "");
     EXPECT_EQ(response->error.rfind("curl: ", 0), 0u) << response->error;
-    // libcurl asks about progress about once a second while it waits; the rest is room for a
-    // loaded machine.
-    EXPECT_LT(seconds, 2.0);
+    // The client looks at the flag every 50 ms while it waits; the rest is room for a loaded
+    // machine (the easy interface alone took up to a second).
+    EXPECT_LT(seconds, 1.0);
 }
 
 TEST(HttpClient, AnswerBodyIsLimited) {
