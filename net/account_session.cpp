@@ -27,8 +27,11 @@ void Account::doRestore() {
     }
     publish(AccountState::Restoring, saved->userName, "", false);
 
-    const GrantAnswer answer =
-        readGrantAnswer(deps_.client->postForm(tokenUrl(), refreshGrantForm(saved->refreshToken, kClientId)));
+    // Sent with the cancel flag, which only stop raises while restoring, so that quitting does
+    // not wait out a provider that never answers; an unanswered restore keeps the file.
+    HttpRequest refresh = formRequest(tokenUrl(), refreshGrantForm(saved->refreshToken, kClientId));
+    refresh.cancel = &cancelFlag_;
+    const GrantAnswer answer = readGrantAnswer(deps_.client->send(refresh));
     switch (answer.kind) {
         case GrantAnswer::Kind::Tokens: {
             const TokenSet& tokens = answer.tokens;

@@ -235,6 +235,20 @@ TEST_F(AccountService, QuittingDuringAnUnansweredCodeExchange) {
     control("reset", "{}");
 }
 
+TEST_F(AccountService, QuittingDuringAnUnansweredRestoreKeepsTheFile) {
+    logIn();
+    const std::optional<SavedAccount> file = saved();
+    control("token-fault", R"({"endpoint":"token","silence":60})");
+    start();
+    account->restore();
+    settle(S::Restoring);
+    const auto begin = std::chrono::steady_clock::now();
+    account->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 3s);
+    EXPECT_EQ(saved()->refreshToken, file->refreshToken);
+    control("reset", "{}");
+}
+
 // Last: it stops the provider.
 TEST_F(AccountService, ZWithTheProviderGoneTheRestoreIsOfflineAndKeepsTheFile) {
     logIn();
