@@ -118,13 +118,18 @@ private:
     std::optional<Callback> awaitCallback(const char* purpose, AuthorizeRequest& request);
     RoundTrip authorizeInBrowser(const char* purpose, AuthorizeRequest& request, const CallbackHandler& handler);
     DeleteCheck checkDeleted(const char* when);
+    // Writes a renewed session to the token file unless a logout or a refusal ended it meanwhile.
+    void saveIfCurrent(const SavedAccount& account);
     void runChecker(const std::atomic<bool>& stopChecker);
     std::string tokenUrl() const;
 
     const std::string issuer_;
     const AccountDeps deps_;
 
-    std::mutex renewMutex_;  // one refresh grant with the current token at a time; before viewMutex_
+    std::mutex renewMutex_;  // one refresh grant with the current token at a time; before storeMutex_
+    // Orders a renewal's write of the token file against a logout's erase, so that the file is
+    // written outside viewMutex_ (a frame's snapshot never waits on the disk); before viewMutex_.
+    std::mutex storeMutex_;
     mutable std::mutex viewMutex_;
     AccountView view_;
     std::string access_;

@@ -112,14 +112,14 @@ Account::DeleteCheck Account::checkDeleted(const char* when) {
     if (sent.empty()) return DeleteCheck::NotChecked;
     const GrantAnswer answer = readGrantAnswer(deps_.client->postForm(tokenUrl(), refreshGrantForm(sent, kClientId)));
 
-    const std::lock_guard lock(viewMutex_);
+    std::unique_lock lock(viewMutex_);
     if (view_.state != AccountState::Deleting) return DeleteCheck::Deleted;
     if (answer.kind == GrantAnswer::Kind::Tokens) {
         refresh_ = answer.tokens.refreshToken.empty() ? sent : answer.tokens.refreshToken;
         access_ = answer.tokens.accessToken;
-        std::string storeError;
-        if (!deps_.store->save(SavedAccount{refresh_, view_.userName}, &storeError))
-            log("store not saved: " + storeError);
+        const SavedAccount renewed{refresh_, view_.userName};
+        lock.unlock();
+        saveIfCurrent(renewed);
         return DeleteCheck::Kept;
     }
     if (answer.kind == GrantAnswer::Kind::Refused && answer.error == "invalid_grant") {

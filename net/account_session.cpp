@@ -85,7 +85,7 @@ bool Account::doRenew(const std::string* rejected) {
     }
     const GrantAnswer answer = readGrantAnswer(deps_.client->postForm(tokenUrl(), refreshGrantForm(sent, kClientId)));
 
-    const std::lock_guard lock(viewMutex_);
+    std::unique_lock lock(viewMutex_);
     if (!sessionState(view_.state) || refresh_ != sent) {
         return sessionState(view_.state) && !access_.empty() && refresh_ != sent;
     }
@@ -98,12 +98,13 @@ bool Account::doRenew(const std::string* rejected) {
             refresh_ = tokens.refreshToken.empty() ? sent : tokens.refreshToken;
             access_ = tokens.accessToken;
             if (std::string hint = preferredUsernameClaim(tokens.idToken); !hint.empty()) loginHint_ = std::move(hint);
-            std::string storeError;
-            if (!deps_.store->save(SavedAccount{refresh_, name}, &storeError)) log("store not saved: " + storeError);
+            const SavedAccount renewed{refresh_, name};
             view_.userName = std::move(name);
             view_.online = true;
             ++view_.changeCounter;
             log("renewed");
+            lock.unlock();
+            saveIfCurrent(renewed);
             return true;
         }
         case GrantAnswer::Kind::Refused: {
@@ -125,9 +126,22 @@ bool Account::doRenew(const std::string* rejected) {
     return false;
 }
 
+void Account::saveIfCurrent(const SavedAccount& account) {
+    const std::lock_guard store(storeMutex_);
+    {
+        const std::lock_guard lock(viewMutex_);
+        if (!sessionState(view_.state) || refresh_ != account.refreshToken) return;
+    }
+    std::string storeError;
+    if (!deps_.store->save(account, &storeError)) log("store not saved: " + storeError);
+}
+
 void Account::doLogOut(std::string refreshToken, const std::function<void()>& beforeRevocation) {
     std::string storeError;
-    if (!deps_.store->erase(&storeError)) log("store not erased: " + storeError);
+    {
+        const std::lock_guard store(storeMutex_);  // after a renewal's write, never before it
+        if (!deps_.store->erase(&storeError)) log("store not erased: " + storeError);
+    }
     if (beforeRevocation) beforeRevocation();
     if (!refreshToken.empty()) {
         const HttpResponse response =

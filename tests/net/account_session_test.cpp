@@ -1,5 +1,8 @@
 // Restore at start, renewal of a refused access token, and logout, over a scripted HTTP
 // client and a real token file.
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "net/oidc_request.h"
@@ -147,6 +150,68 @@ TEST_F(Renewal, ANewTokenSetReplacesTheTokensAndCountsOnce) {
     EXPECT_EQ(tokenFileContent(), "R2\nAlice B\n");
     EXPECT_EQ(lines(), std::vector<std::string>{"account: renewed"});
     EXPECT_EQ(client.posts().back().form, refreshGrantForm("R1", "zirn-chess-app"));
+}
+
+// The token file behind a gate: while it is shut, a save waits (a slow disk, on demand).
+class GatedStore : public net::TokenStore {
+public:
+    explicit GatedStore(net::TokenStore& file) : file_(file) {}
+    std::optional<net::SavedAccount> load(std::string* error) override { return file_.load(error); }
+    bool save(const net::SavedAccount& account, std::string* error) override {
+        std::unique_lock lock(mutex_);
+        ++saving_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+        lock.unlock();
+        return file_.save(account, error);
+    }
+    bool erase(std::string* error) override { return file_.erase(error); }
+    std::filesystem::path location() override { return file_.location(); }
+
+    void shut() { setOpen(false); }
+    void open() { setOpen(true); }
+    bool awaitSaving(int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return saving_ >= count; });
+    }
+
+private:
+    void setOpen(bool open) {
+        const std::lock_guard lock(mutex_);
+        open_ = open;
+        changed_.notify_all();
+    }
+    net::TokenStore& file_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = true;
+    int saving_ = 0;
+};
+
+// A renewal writes the token file without holding up the frame's snapshot, and a logout that
+// comes while it writes still leaves no file behind.
+TEST_F(AccountTest, ARenewalsSlowWriteHoldsUpNeitherTheSnapshotNorALogout) {
+    GatedStore gated(*store);
+    net::AccountDeps d = deps();
+    d.store = &gated;
+    make(std::move(d));
+    logInWith(tokenAnswer("A1", "R1", aliceIdToken()));
+
+    gated.shut();
+    client.answerAll(tokenAnswer("A2", "R2", aliceIdToken()));
+    auto renewal = std::async(std::launch::async, [&] { return account->renew("A1"); });
+    ASSERT_TRUE(gated.awaitSaving(2));  // the login's save, then the renewal's
+    auto snapshot = std::async(std::launch::async, [&] { return account->snapshot(); });
+    const bool prompt = snapshot.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(prompt) << "the snapshot waited for the token file";
+    if (!prompt) gated.open();  // a logout would wait for the same lock
+
+    client.answerAll({200, "", ""});
+    account->logOut();
+    gated.open();
+    EXPECT_TRUE(renewal.get());
+    settle(S::SignedOut);
+    EXPECT_EQ(tokenFileContent(), std::nullopt);
 }
 
 TEST_F(Renewal, AnOutdatedTokenSendsNothing) {
