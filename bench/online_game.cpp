@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -48,27 +47,11 @@ std::vector<std::string> longGame(std::size_t plies) {
 int benchUpdate(const ui::TextAtlas& atlas, const std::vector<std::string>& moves, int players, int runs) {
     std::string gameMoves;
     for (const std::string& m : moves) gameMoves += (gameMoves.empty() ? "\"" : ",\"") + m + "\"";
-    const std::string page = playersAnswer(players), open = gamesAnswer(50, "open", "1-0"),
-                      finished = gamesAnswer(50, "finished", "1-0"),
-                      game = R"({"you":"white","player":"p1","display_name":"Ann","moves":[)" + gameMoves + "]}";
     FakeClient client;
-    client.answer([&](const net::HttpRequest& r) {
-        if (r.url.find("/players") != std::string::npos) return net::HttpResponse{200, page, {}};
-        if (r.url.find("status=open") != std::string::npos) return net::HttpResponse{200, open, {}};
-        if (r.url.find("status=finished") != std::string::npos) return net::HttpResponse{200, finished, {}};
-        if (r.url.find("/games/g0") != std::string::npos) return net::HttpResponse{200, game, {}};
-        if (r.url.find("/challenges") != std::string::npos)
-            return net::HttpResponse{200, R"({"incoming":[],"outgoing":[]})", {}};
-        if (r.url.find("/record") != std::string::npos) return net::HttpResponse{200, R"({"record":{}})", {}};
-        if (r.url.find("/blocks") != std::string::npos) return net::HttpResponse{200, R"({"blocks":[]})", {}};
-        return net::HttpResponse{0, {}, "held"};
-    });
-    net::Online online("http://svc/api/v1", {&client, [] { return std::string("t"); }, {}, {}, 600000, 600000, 600000});
-    online.setEnabled(true);
-    online.setFocus(net::OnlineFocus::YourGames, "");
-    while (online.snapshot().yourGamesState != net::OnlineListState::Ready) std::this_thread::sleep_for(1ms);
-    online.setFocus(net::OnlineFocus::Players, "");
-    while (online.snapshot().playersState != net::OnlineListState::Ready) std::this_thread::sleep_for(1ms);
+    answerAsLoadedService(client, players, "1-0",
+                          R"({"you":"white","player":"p1","display_name":"Ann","moves":[)" + gameMoves + "]}");
+    const std::unique_ptr<net::Online> loaded = loadedOnline(client);
+    net::Online& online = *loaded;
 
     PlanePick pick;
     HotSeat board(&pick, 1280, 960);
@@ -107,22 +90,15 @@ int benchUpdate(const ui::TextAtlas& atlas, const std::vector<std::string>& move
 int runOnlineGame(int argc, char** argv) {
     if (argc > 1) return 2;
     const int runs = argc == 1 ? std::max(1, std::atoi(argv[0])) : 20;
-    std::ifstream in(generatedAtlasPath(), std::ios::binary);
-    const std::string json{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ui::TextAtlas atlas;
-    try {
-        atlas = ui::parseTextAtlas(json.size(), json.data());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "zirn-bench: %s\n", e.what());
-        return 1;
-    }
+    const std::optional<ui::TextAtlas> atlas = loadAtlas(generatedAtlasPath());
+    if (!atlas) return 1;
     const std::vector<std::string> moves = longGame(300);
     if (moves.empty()) {
         std::printf("online-game: no 300-ply game found\n");
         return 1;
     }
     for (int players : {50, 500, 5000})
-        if (benchUpdate(atlas, moves, players, runs) != 0) return 1;
+        if (benchUpdate(*atlas, moves, players, runs) != 0) return 1;
     return 0;
 }
 

@@ -35,29 +35,14 @@ using net::testing::FakeClient;
 // The frame's reads: the online view with every list the panel shows, and the inbox's view.
 void benchSnapshots(int players, int runs) {
     FakeClient client;
-    const std::string page = playersAnswer(players), open = gamesAnswer(50, "open"),
-                      finished = gamesAnswer(50, "finished");
-    client.answer([&](const net::HttpRequest& r) {
-        if (r.url.find("/players") != std::string::npos) return net::HttpResponse{200, page, {}};
-        if (r.url.find("status=open") != std::string::npos) return net::HttpResponse{200, open, {}};
-        if (r.url.find("status=finished") != std::string::npos) return net::HttpResponse{200, finished, {}};
-        if (r.url.find("/challenges") != std::string::npos)
-            return net::HttpResponse{200, R"({"incoming":[],"outgoing":[]})", {}};
-        if (r.url.find("/record") != std::string::npos) return net::HttpResponse{200, R"({"record":{}})", {}};
-        if (r.url.find("/blocks") != std::string::npos) return net::HttpResponse{200, R"({"blocks":[]})", {}};
-        return net::HttpResponse{0, {}, "held"};
-    });
-    net::Online online("http://svc/api/v1", {&client, [] { return std::string("t"); }, {}, {}, 600000, 600000, 600000});
-    online.setEnabled(true);
-    online.setFocus(net::OnlineFocus::YourGames, "");
-    while (online.snapshot().yourGamesState != net::OnlineListState::Ready) std::this_thread::sleep_for(1ms);
-    online.setFocus(net::OnlineFocus::Players, "");
-    while (online.snapshot().playersState != net::OnlineListState::Ready) std::this_thread::sleep_for(1ms);
+    answerAsLoadedService(client, players);
+    const std::unique_ptr<net::Online> loaded = loadedOnline(client);
+    net::Online& online = *loaded;
     auto inboxClient = std::make_shared<FakeClient>();
     inboxClient->holdNext(1, true);
     net::InboxDeps deps;
     deps.client = inboxClient;
-    net::Inbox inbox("http://svc/api/v1", std::move(deps));
+    net::Inbox inbox(kBenchApi, std::move(deps));
     std::size_t seen = 0;
     constexpr int kFrames = 100;
     const Spread s = timeRuns(runs, [&] {
@@ -85,7 +70,7 @@ double pollRate(std::int64_t floorMs, std::chrono::milliseconds span) {
     deps.client = client;
     deps.accessToken = [] { return std::string("t"); };
     deps.pollFloorMs = floorMs;
-    net::Inbox inbox("http://svc/api/v1", std::move(deps));
+    net::Inbox inbox(kBenchApi, std::move(deps));
     inbox.setActive(true);
     std::this_thread::sleep_for(span);
     inbox.stop();

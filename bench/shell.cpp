@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,20 +28,9 @@ struct NoPick : PickSource {
 
 int runShell(int argc, char** argv) {
     if (argc > 1) return 2;
-    const std::string path = argc == 1 ? argv[0] : generatedAtlasPath();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "zirn-bench: cannot read %s\n", path.c_str());
-        return 1;
-    }
-    const std::string json{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ui::TextAtlas atlas;
-    try {
-        atlas = ui::parseTextAtlas(json.size(), json.data());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "zirn-bench: %s\n", e.what());
-        return 1;
-    }
+    const std::optional<ui::TextAtlas> loaded = loadAtlas(argc == 1 ? argv[0] : generatedAtlasPath());
+    if (!loaded) return 1;
+    const ui::TextAtlas& atlas = *loaded;
     NoPick pick;
     HotSeat board(&pick, 1280, 960);
     MobileShell shell(&board, &atlas, "1.6.2", {}, kDragThresholdPoints);
