@@ -20,6 +20,7 @@
 #include "tests/net/account_fixture.h"
 #include "tests/support/local_service.h"
 #include "tests/support/scripted_browser.h"
+#include "tests/support/service_calls.h"
 #include "tests/support/temp_dir.h"
 
 namespace chess::net {
@@ -98,25 +99,15 @@ protected:
 
     // The provider's request log: the paths it was asked for, in order.
     std::vector<std::string> requestPaths() {
-        HttpRequest request;
-        request.url = service->control("log");
-        const HttpResponse answer = http->send(request);
         std::vector<std::string> paths;
-        const std::optional<JsonObject> body = parseJsonObject(answer.body, nullptr);
-        if (!body) return paths;
-        for (const JsonObject& request : jsonObjects(*body, "requests").value_or(std::vector<JsonObject>{}))
+        for (const JsonObject& request : testing::requestLog(*service))
             paths.push_back(jsonText(request, "method") + " " + jsonText(request, "path"));
         return paths;
     }
 
     // Sets the provider's behaviour through its control endpoint.
     void control(const std::string& name, const std::string& body) {
-        HttpRequest request;
-        request.method = "POST";
-        request.url = service->control(name);
-        request.body = body;
-        request.contentType = "application/json";
-        ASSERT_EQ(http->send(request).status, 200) << name;
+        ASSERT_EQ(testing::sendTo("POST", service->control(name), body).status, 200) << name;
     }
 
     static void SetUpTestSuite() { service = new LocalService(); }

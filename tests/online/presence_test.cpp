@@ -15,9 +15,9 @@ namespace {
 
 using testing::eventually;
 using testing::FakeClient;
-using testing::stopsPromptly;
 using testing::LogLines;
 using testing::SeenRequest;
+using testing::stopsPromptly;
 
 const std::string kBase = "http://svc/api/v1";
 

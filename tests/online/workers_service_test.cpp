@@ -24,6 +24,7 @@
 #include "tests/online/fake_client.h"
 #include "tests/support/local_service.h"
 #include "tests/support/scripted_browser.h"
+#include "tests/support/service_calls.h"
 
 namespace chess::net {
 namespace {
@@ -78,12 +79,7 @@ protected:
     }
 
     static HttpResponse control(const std::string& method, const std::string& name, const std::string& body = "") {
-        HttpRequest request;
-        request.method = method;
-        request.url = service_->control(name);
-        request.body = body;
-        request.contentType = body.empty() ? "" : "application/json";
-        return makeHttpClient()->send(request);
+        return chess::testing::sendTo(method, service_->control(name), body);
     }
 
     static std::vector<Logged> serviceLog() {
