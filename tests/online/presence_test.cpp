@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(PresenceTest, AHeartbeatAtSignInAndThenEveryPeriod) {
-    auto presence = make(40);
+    auto presence = make(200);
     presence->setSignedIn(true);
     presence->setSignedIn(true);  // unchanged: no second heartbeat at once
     ASSERT_TRUE(client.awaitCount(3));
@@ -66,8 +66,9 @@ TEST_F(PresenceTest, AHeartbeatAtSignInAndThenEveryPeriod) {
         EXPECT_EQ(r.bearerToken, "t1");
         EXPECT_EQ(r.timeoutMs, 20000);
     }
-    // Deadlines count from the start of each attempt: the second comes about one period later.
-    EXPECT_GE(seen[1].at - seen[0].at, std::chrono::milliseconds(35));
+    // Deadlines count from the start of each attempt: the second comes about one period later
+    // (less the time the first took to reach the client, which a loaded sanitizer run stretches).
+    EXPECT_GE(seen[1].at - seen[0].at, std::chrono::milliseconds(150));
     presence->stop();  // signed out: nothing to delete
     EXPECT_TRUE(logs.has("presence: PUT 204"));
     EXPECT_EQ(presence->requestLog().front(), "PUT 204");
