@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -308,6 +309,76 @@ TEST_F(InboxTest, TheHistoryAtASignInShowsOnlyWhatStillNeedsThePlayer) {
     EXPECT_EQ(seen, (std::vector<std::string>{"challenge c2", "declined c4", "game-over g1"}));
     ASSERT_EQ(inbox.snapshot().incoming.size(), 1u);
     EXPECT_EQ(inbox.snapshot().incoming[0].challenge, "c2");
+}
+
+// The main thread's operations: which change the notices, and which raise the revision that
+// tells the frame to look again; a new sign-in starts the feed and the challenges afresh and
+// keeps numbering the notices.
+TEST_F(InboxTest, OperationsRevisionsAndANewSignIn) {
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/challenges") != std::string::npos)
+            return ok(R"({"incoming":[{"challenge":"c1"},{"challenge":"c2"}],"outgoing":[]})");
+        if (r.url.find("after=0") != std::string::npos)
+            return ok(R"({"events":[{"kind":"challenge_received","challenge":"c1","player":"p2"},)"
+                      R"({"kind":"game_started","game":"g1","you":"black","player":"p3"},)"
+                      R"({"kind":"move","game":"g1","by":"white"},)"
+                      R"({"kind":"challenge_received","challenge":"c2","player":"p4"}],"next":5})");
+        // The next poll is held until it is cancelled, so the poll thread changes nothing meanwhile.
+        while (!r.cancel->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return HttpResponse{0, {}, "cancelled"};
+    });
+    Inbox inbox(kBase, deps());
+    inbox.setActive(true);
+    ASSERT_TRUE(client->awaitCount(3));
+    ASSERT_TRUE(eventually([&] { return inbox.snapshot().notices.size() == 3; }));
+    const auto notices = [&] {
+        std::string text;
+        for (const InboxNotice& n : inbox.snapshot().notices)
+            text += "#" + std::to_string(n.id) + " " + noticeKindName(n.kind) + " " + n.challenge + n.game + " ";
+        return text;
+    };
+    EXPECT_EQ(notices(), "#1 challenge c1 #2 moved g1 #3 challenge c2 ");
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        int revisions;
+        const char* notices;
+    };
+    const Step steps[] = {
+        {"the game on the board takes its notices", [&] { inbox.setCurrentGame("g1"); }, 1,
+         "#1 challenge c1 #3 challenge c2 "},
+        {"the same game again changes nothing", [&] { inbox.setCurrentGame("g1"); }, 0,
+         "#1 challenge c1 #3 challenge c2 "},
+        {"no game on the board keeps the notices", [&] { inbox.setCurrentGame(""); }, 0,
+         "#1 challenge c1 #3 challenge c2 "},
+        {"a game without notices still counts", [&] { inbox.setCurrentGame("g7"); }, 1,
+         "#1 challenge c1 #3 challenge c2 "},
+        {"dismissing a notice that is not there", [&] { inbox.dismissNotice(99); }, 0,
+         "#1 challenge c1 #3 challenge c2 "},
+        {"dismissing a notice", [&] { inbox.dismissNotice(1); }, 1, "#3 challenge c2 "},
+        {"removing a challenge counts even when it is not there", [&] { inbox.removeChallenge("c9"); }, 1,
+         "#3 challenge c2 "},
+        {"noting a challenge sent", [&] { inbox.noteOutgoingChallenge("c8", "Ann"); }, 0, "#3 challenge c2 "},
+        {"signing in while signed in", [&] { inbox.setActive(true); }, 0, "#3 challenge c2 "},
+        {"signing out empties the notices", [&] { inbox.setActive(false); }, 1, ""},
+    };
+    for (const Step& step : steps) {
+        const int before = inbox.snapshot().revision;
+        step.run();
+        EXPECT_EQ(inbox.snapshot().revision - before, step.revisions) << step.name;
+        EXPECT_EQ(notices(), step.notices) << step.name;
+    }
+
+    // The game on the board stays through the new sign-in: g1 is not on it now, so its notice
+    // comes back, with the numbering going on.
+    inbox.setActive(true);
+    ASSERT_TRUE(eventually([&] { return inbox.snapshot().notices.size() == 3; }));
+    inbox.stop();
+    EXPECT_EQ(notices(), "#4 challenge c1 #5 moved g1 #6 challenge c2 ");
+    const std::vector<std::string> lines = client->lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "GET /events?after=0&wait=25"), 2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "GET /challenges"), 2);
 }
 
 TEST_F(InboxTest, SettingInactiveCancelsTheHeldPollSilently) {
