@@ -65,6 +65,15 @@ void TwoPlayers::startGame() {
     game = rules::Game();
 }
 
+::testing::AssertionResult TwoPlayers::challenge(Player& from, const std::string& name, const std::string& answer) {
+    const std::size_t m = from.mark();
+    if (auto r = from.clickControl("Multiplayer"); !r) return r;
+    if (auto r = from.chooseRow(name, m); !r) return r;
+    if (auto r = from.await("ui menu player\n", m); !r) return r;
+    if (auto r = from.chooseRow("Challenge", m); !r) return r;
+    return from.await("online: challenge " + answer + "\n", m);
+}
+
 void TwoPlayers::play(const std::string& move) {
     Player& from = mover();
     Player& to = waiter();
