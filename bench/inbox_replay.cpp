@@ -57,8 +57,8 @@ SignIn signIn(const testing::LocalService& service, const std::string& token) {
 }
 
 void orderSlowGameReads(const testing::LocalService& service) {
-    if (serviceControl(service, "delay", R"({"path":"/api/v1/games/","method":"GET","ms":300,"always":true})")
-            .status != 200)
+    if (serviceControl(service, "delay", R"({"path":"/api/v1/games/","method":"GET","ms":300,"always":true})").status !=
+        200)
         throw std::runtime_error("the service took no delay");
 }
 

@@ -227,7 +227,8 @@ TEST_F(InboxTest, OnlyGamesThePageCannotPlaceAreRead) {
                       R"({"kind":"move","game":"g1","by":"white"},{"kind":"move","game":"g1","by":"black"},)"
                       R"({"kind":"move","game":"g2","by":"white"},{"kind":"move","game":"g3","by":"white"},)"
                       R"({"kind":"game_over","game":"g3"}],"next":9})");
-        if (r.url.find("after=9") != std::string::npos) return ok(R"({"events":[{"kind":"game_over","game":"g4"}],"next":10})");
+        if (r.url.find("after=9") != std::string::npos)
+            return ok(R"({"events":[{"kind":"game_over","game":"g4"}],"next":10})");
         if (r.url.find("/events") != std::string::npos) return HttpResponse{0, {}, "held"};
         return ok(R"({"incoming":[],"outgoing":[]})");
     });

@@ -44,12 +44,9 @@ TEST_F(TwoPlayers, ARestartAfterAFinishedGameShowsANewChallengeFirst) {
     startSignedIn();
     ASSERT_NO_FATAL_FAILURE(startGame());
     ASSERT_NO_FATAL_FAILURE(play("e2e4"));
-    ASSERT_NO_FATAL_FAILURE(play("e7e5"));
-    const std::size_t a = alice.mark(), b = bob.mark();
-    ASSERT_TRUE(alice.clickControl("Resign"));
-    ASSERT_TRUE(alice.chooseRow("Resign", a));
-    ASSERT_TRUE(alice.await("online: resign 200\n", a));
-    ASSERT_TRUE(bob.await("ui menu result\n", b));
+    const std::size_t a = alice.mark();
+    ASSERT_TRUE(resign(bob));
+    ASSERT_TRUE(alice.await("ui menu result\n", a));
     quitCleanly(alice);
 
     ASSERT_TRUE(bob.closeMenu());
@@ -57,7 +54,8 @@ TEST_F(TwoPlayers, ARestartAfterAFinishedGameShowsANewChallengeFirst) {
 
     ASSERT_TRUE(alice.start());
     ASSERT_TRUE(alice.await("account: restore signed in as Alice\n"));
-    Clock::time_point signedIn = Clock::now(), shown;
+    const Clock::time_point signedIn = Clock::now();
+    Clock::time_point shown;
     ASSERT_TRUE(alice.await("ui notice challenge shown\n", 0, kPatience, &shown));
     figure("alice first notice after the restore", std::chrono::duration<double, std::milli>(shown - signedIn).count(),
            "ms");

@@ -74,6 +74,14 @@ void TwoPlayers::startGame() {
     return from.await("online: challenge " + answer + "\n", m);
 }
 
+::testing::AssertionResult TwoPlayers::resign(Player& player) {
+    const std::size_t m = player.mark();
+    if (auto r = player.clickControl("Resign"); !r) return r;
+    if (auto r = player.chooseRow("Resign", m); !r) return r;
+    if (auto r = player.await("ui menu resign confirmed\n", m); !r) return r;
+    return player.await("online: resign 200\n", m);
+}
+
 void TwoPlayers::play(const std::string& move) {
     Player& from = mover();
     Player& to = waiter();

@@ -36,6 +36,9 @@ protected:
     // The Multiplayer control opens the players page; choosing a player there opens the
     // player's page, whose Challenge row challenges; the answer's status (and error) follows.
     static ::testing::AssertionResult challenge(Player& from, const std::string& name, const std::string& answer);
+    // The Resign control and its confirmation: the player resigns the game on the board, and
+    // the service takes it.
+    static ::testing::AssertionResult resign(Player& player);
     // The player whose move it is in `game`, and the other.
     Player& mover() { return game.current.side == rules::Color::White ? alice : bob; }
     Player& waiter() { return game.current.side == rules::Color::White ? bob : alice; }
