@@ -153,8 +153,11 @@ TEST_F(OnlineTest, PlayersPagesAppendAndTheCursorIsEncoded) {
     online->requestMorePlayers();  // no page yet: nothing to follow
     online->setEnabled(true);
     ASSERT_TRUE(eventually([&] { return online->snapshot().playersState == OnlineListState::Ready; }));
+    client.holdNext(1, false);
     online->requestMorePlayers();
+    ASSERT_TRUE(client.awaitHeld());
     online->requestMorePlayers();  // a second call before the page came does nothing
+    client.release();
     ASSERT_TRUE(eventually([&] { return online->snapshot().players.size() == 4; }));
     online->stop();
     EXPECT_EQ(client.lines(),
