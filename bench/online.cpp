@@ -13,6 +13,7 @@
 
 #include "board/gl/heap.h"
 #include "bench/command.h"
+#include "bench/service_player.h"
 #include "bench/timing.h"
 #include "net/http_client.h"
 #include "net/json.h"
@@ -20,7 +21,6 @@
 #include "online/inbox_events.h"
 #include "online/rest_parsers.h"
 #include "tests/support/local_service.h"
-#include "tests/support/scripted_browser.h"
 
 namespace chess::bench {
 namespace {
@@ -69,41 +69,6 @@ void benchReader(const char* label, const std::string& body, int runs, Parse&& p
     if (!readable) std::printf("%s: unreadable\n", label);
 }
 
-// One signed-in player of the local service.
-class Player {
-public:
-    Player(const testing::LocalService& service, const std::string& user)
-        : client_(net::makeHttpClient()), api_(service.api()) {
-        std::string error;
-        const std::optional<net::JsonObject> tokens =
-            net::parseJsonObject(testing::loginTokens(service.issuer(), user, &error), nullptr);
-        token_ = tokens ? net::jsonString(*tokens, "access_token").value_or("") : "";
-        if (token_.empty()) throw std::runtime_error(user + " could not sign in: " + error);
-    }
-
-    net::HttpResponse send(const std::string& method, const std::string& path, const std::string& body = "") {
-        net::HttpRequest request;
-        request.method = method;
-        request.url = api_ + path;
-        request.bearerToken = token_;
-        request.body = body;
-        request.contentType = body.empty() ? "" : "application/json";
-        request.timeoutMs = 35000;
-        return client_->send(request);
-    }
-
-    // The answer's member as text, or empty.
-    std::string member(const std::string& method, const std::string& path, const std::string& body, const char* key) {
-        const std::optional<net::JsonObject> answer = net::parseJsonObject(send(method, path, body).body, nullptr);
-        return answer ? net::jsonText(*answer, key) : "";
-    }
-
-private:
-    std::unique_ptr<net::HttpClient> client_;
-    std::string api_;
-    std::string token_;
-};
-
 // The number of events polls the service holds now.
 std::int64_t openPolls(const testing::LocalService& service) {
     net::HttpRequest request;
@@ -118,11 +83,8 @@ std::int64_t openPolls(const testing::LocalService& service) {
 void benchServiceRoundTrips(int runs) {
     try {
         testing::LocalService service;
-        Player white(service, "alice"), black(service, "bob");
-        std::string blackId;
-        if (const auto page = net::parsePlayersPage(black.send("GET", "/players?limit=50").body))
-            for (const net::Player& p : page->players)
-                if (p.you) blackId = p.player;
+        ServicePlayer white(service, "alice"), black(service, "bob");
+        const std::string blackId = black.id();
         std::vector<double> moves, events;
         for (int run = 0; run < runs; ++run) {
             const std::string challenge =

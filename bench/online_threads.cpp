@@ -16,6 +16,7 @@
 
 #include "bench/command.h"
 #include "bench/online_answers.h"
+#include "bench/service_control.h"
 #include "bench/timing.h"
 #include "net/http_client.h"
 #include "net/json.h"
@@ -88,12 +89,7 @@ void benchEventToSnapshot(int runs) {
         const std::string token = tokens ? net::jsonString(*tokens, "access_token").value_or("") : "";
         if (token.empty()) throw std::runtime_error("alice could not sign in: " + error);
         const auto control = [&](const std::string& name, const std::string& body) {
-            net::HttpRequest request;
-            request.method = body.empty() ? "GET" : "POST";
-            request.url = service.control(name);
-            request.body = body;
-            request.contentType = body.empty() ? "" : "application/json";
-            return net::makeHttpClient()->send(request);
+            return serviceControl(service, name, body);
         };
         const auto openPolls = [&] {
             const auto state = net::parseJsonObject(control("state", "").body, nullptr);

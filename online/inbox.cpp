@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -41,6 +42,8 @@ struct Inbox::Core {
     void run();
     // One poll cycle; false when stop was asked for meanwhile.
     bool cycle(std::unique_lock<std::mutex>& lock);
+    std::map<std::string, GameDetail> readGames(const std::vector<InboxEvent>& events, std::set<std::string> known,
+                                                bool replay);
     void backOff();
     int authorizedGet(const char* name, const std::string& path, std::int64_t timeoutMs, std::string* body);
     void log(const std::string& text);
@@ -115,19 +118,15 @@ void Inbox::Core::run() {
 
 bool Inbox::Core::cycle(std::unique_lock<std::mutex>& lock) {
     const int gen = generation;
-    std::vector<std::string> known;
+    std::set<std::string> known;
     for (const auto& [id, game] : state.games)
-        if (game.you) known.push_back(id);
+        if (game.you) known.insert(id);
     const bool fetchChallenges = !challengesFetched;
-    challengesFetched = true;
     const std::int64_t cursorUsed = cursor;
     cancel = false;
     lock.unlock();
 
     std::string body;
-    std::optional<ChallengeLists> lists;
-    if (fetchChallenges && authorizedGet("challenges", "/challenges", kRequestTimeoutMs, &body) == 200)
-        lists = parseChallenges(body);
     int status = 0;
     std::optional<InboxEventPage> page;
     const Clock::time_point pollStart = Clock::now();
@@ -137,22 +136,22 @@ bool Inbox::Core::cycle(std::unique_lock<std::mutex>& lock) {
         status = authorizedGet("events", path, deps.pollTimeoutMs, &body);
         if (status == 200) page = parseInboxEvents(body);
     }
+    // Read once per sign-in, after the first page: a challenge the history holds and this list
+    // does not is no longer open.
+    const bool challengesRead = page && fetchChallenges && !cancel;
+    std::optional<ChallengeLists> lists;
+    if (challengesRead && authorizedGet("challenges", "/challenges", kRequestTimeoutMs, &body) == 200)
+        lists = parseChallenges(body);
+    // The feed from its start is the history up to the sign-in.
+    const bool replay = cursorUsed == 0;
     std::map<std::string, GameDetail> details;
-    if (page) {
-        for (const InboxEvent& event : page->events) {
-            if ((event.kind != "move" && event.kind != "game_over") || event.game.empty()) continue;
-            if (std::find(known.begin(), known.end(), event.game) != known.end() || details.count(event.game) || cancel)
-                continue;
-            if (authorizedGet("game", "/games/" + pathSegment(event.game), kRequestTimeoutMs, &body) != 200) continue;
-            if (std::optional<GameDetail> detail = parseGameDetail(event.game, body))
-                details.emplace(event.game, std::move(*detail));
-        }
-    }
+    if (page) details = readGames(page->events, std::move(known), replay);
     const Clock::time_point answered = Clock::now();
 
     lock.lock();
     if (stopRequested) return false;
     if (generation != gen) return true;
+    if (challengesRead) challengesFetched = true;
     if (lists) state.noteChallenges(*lists);
     for (const auto& [id, detail] : details) state.noteGameDetail(detail);
 
@@ -169,11 +168,13 @@ bool Inbox::Core::cycle(std::unique_lock<std::mutex>& lock) {
             if (page->events.empty() && answered - pollStart < floor) nextAttemptAt = pollStart + floor;
         }
         cursor = std::max(cursor, page->next);
-        std::map<std::string, int> kinds;
-        for (const InboxEvent& event : page->events) {
-            state.applyEvent(event);
-            ++kinds[event.kind];
+        if (replay) {
+            state.applyBacklog(page->events, lists ? &*lists : nullptr);
+        } else {
+            for (const InboxEvent& event : page->events) state.applyEvent(event);
         }
+        std::map<std::string, int> kinds;
+        for (const InboxEvent& event : page->events) ++kinds[event.kind];
         if (!page->events.empty() || !wasLive) {
             line = "events 200: " + std::to_string(page->events.size());
             for (const auto& [kind, count] : kinds) line += " " + kind + " " + std::to_string(count);
@@ -194,6 +195,34 @@ bool Inbox::Core::cycle(std::unique_lock<std::mutex>& lock) {
         lock.lock();
     }
     return true;
+}
+
+// The page's notices wait for these reads, so they end within the page's budget; a game left
+// unread shows no opponent, and its moves flip its turn. Only games whose colour neither the
+// inbox nor the page gives are read, each at most once, and in a replayed history not those
+// that end in it: they raise no notice that would name the opponent.
+std::map<std::string, GameDetail> Inbox::Core::readGames(const std::vector<InboxEvent>& events,
+                                                         std::set<std::string> known, bool replay) {
+    std::set<std::string> skip;  // games not to read (again)
+    if (replay)
+        for (const InboxEvent& event : events)
+            if (event.kind == "game_over") skip.insert(event.game);
+    std::map<std::string, GameDetail> details;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(deps.gameReadsBudgetMs);
+    for (const InboxEvent& event : events) {
+        if ((event.kind == "game_started" && event.you) || event.kind == "your_turn") known.insert(event.game);
+        if ((event.kind != "move" && event.kind != "game_over") || event.game.empty()) continue;
+        if (known.contains(event.game) || !skip.insert(event.game).second) continue;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (cancel || left <= 0) break;
+        std::string body;
+        if (authorizedGet("game", "/games/" + pathSegment(event.game), std::min<std::int64_t>(kRequestTimeoutMs, left),
+                          &body) != 200)
+            continue;
+        if (std::optional<GameDetail> detail = parseGameDetail(event.game, body))
+            details.emplace(event.game, std::move(*detail));
+    }
+    return details;
 }
 
 Inbox::Inbox(std::string baseUrl, InboxDeps deps) : core(std::make_shared<Core>(std::move(baseUrl), std::move(deps))) {

@@ -33,6 +33,9 @@ struct InboxDeps {
     // The least time between the starts of two polls whose answers came back sooner, empty: a
     // service or proxy that ignores "wait" must not draw requests back to back.
     std::int64_t pollFloorMs = 1000;
+    // The longest time the game reads for one page of events may take: the page's notices wait
+    // for them, and a long history can name many games.
+    std::int64_t gameReadsBudgetMs = 3000;
 };
 
 struct InboxView {

@@ -84,6 +84,28 @@ void InboxState::applyEvent(const InboxEvent& event) {
     }
 }
 
+void InboxState::applyBacklog(const std::vector<InboxEvent>& events, const ChallengeLists* openNow) {
+    const int firstNotice = lastNoticeId + 1;
+    std::set<std::string> underWay;
+    for (const InboxEvent& event : events) {
+        applyEvent(event);
+        if (event.kind == "move") underWay.insert(event.game);
+    }
+    // The feed does not tell the challenged player of their own answer to a challenge.
+    if (openNow) {
+        std::vector<std::string> answered;
+        for (const Challenge& c : incoming)
+            if (std::none_of(openNow->incoming.begin(), openNow->incoming.end(),
+                             [&](const Challenge& open) { return open.challenge == c.challenge; }))
+                answered.push_back(c.challenge);
+        for (const std::string& challenge : answered) removeChallenge(challenge);
+    }
+    eraseIf(notices, [&](const InboxNotice& n) {
+        return n.id >= firstNotice && (n.kind == NoticeKind::GameOver || n.kind == NoticeKind::Declined ||
+                                       (n.kind == NoticeKind::Accepted && underWay.contains(n.game)));
+    });
+}
+
 void InboxState::addNotice(NoticeKind kind, const std::string& challenge, const std::string& game,
                            const std::string& player, const std::string& displayName) {
     ++lastNoticeId;

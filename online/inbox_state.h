@@ -47,6 +47,12 @@ struct InboxState {
 
     // Applies one event of the feed. Kinds that no rule names change nothing.
     void applyEvent(const InboxEvent& event);
+    // The feed's history, replayed from its start at a sign-in. Its events apply as any others,
+    // but what the history itself settled raises no notice, so that old news does not hide new:
+    // a game that ended, an acceptance whose game is under way, a decline, and a challenge that
+    // is no longer open. openNow: the challenges open now, read after the history; without it
+    // every challenge that the history left open counts as open.
+    void applyBacklog(const std::vector<InboxEvent>& events, const ChallengeLists* openNow);
 
     void addNotice(NoticeKind kind, const std::string& challenge, const std::string& game, const std::string& player,
                    const std::string& displayName);

@@ -302,6 +302,9 @@ void Online::refreshNow() {
     {
         std::lock_guard lock(mutex_);
         if (focus_ == OnlineFocus::None || !enabled_) return;
+        // Reading the first page again would cut back a list the user paged through; such a
+        // list is kept, as by the periodic refresh.
+        if (focus_ == OnlineFocus::Players && pagesLoaded_ >= 2) return;
         refreshDue_ = true;
     }
     wake_.notify_all();

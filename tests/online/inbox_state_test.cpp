@@ -224,6 +224,65 @@ TEST(InboxRules, EventSequences) {
     }
 }
 
+// The history replayed at a sign-in keeps what still needs the player and drops what it settled
+// itself, whatever the order of its events.
+TEST(InboxRules, AReplayedHistoryRaisesNoNoticeForWhatItSettled) {
+    struct Backlog {
+        const char* name;
+        std::vector<InboxEvent> events;
+        std::optional<std::vector<std::string>> open;  // the challenges open now, when read
+        const char* expected;
+    };
+    const std::vector<std::string> none;
+    const Backlog cases[] = {
+        {"a game that ended: no notice, whoever ended it",
+         {started("g1", "c1", Color::White), moved("g1", Color::White), over("g1")},
+         none,
+         "in [ ] move [ ] notices [ ] events 3 1"},
+        {"the opponent accepted and the game is under way: no notice, the turn stays",
+         {started("g1", "c1", Color::White), moved("g1", Color::White), moved("g1", Color::Black)},
+         none,
+         "in [ ] move [ g1 ] notices [ #2 moved - g1 p2 'Bo' ] events 3 1"},
+        {"the opponent accepted and nobody moved yet: the notice stays",
+         {started("g1", "c1", Color::White)},
+         none,
+         "in [ ] move [ g1 ] notices [ #1 accepted - g1 p2 'Bo' ] events 1 1"},
+        {"a decline: no notice", {declined("c1")}, none, "in [ ] move [ ] notices [ ] events 0 1"},
+        {"a challenge the player answered before: gone with its notice",
+         {received("c1"), received("c2", "p3", "Cy")},
+         std::vector<std::string>{"c2"},
+         "in [ c2 p3 'Cy' ] move [ ] notices [ #2 challenge c2 - p3 'Cy' ] events 0 2"},
+        {"a challenge withdrawn in the history: gone, also without the open list",
+         {received("c1"), received("c2"), event("challenge_withdrawn", "c1", "")},
+         std::nullopt,
+         "in [ c2 p2 'Bo' ] move [ ] notices [ #2 challenge c2 - p2 'Bo' ] events 0 3"},
+        {"without the open list a challenge the history left open stays",
+         {received("c1")},
+         std::nullopt,
+         "in [ c1 p2 'Bo' ] move [ ] notices [ #1 challenge c1 - p2 'Bo' ] events 0 1"},
+        {"the opponent's move while the player was away stays",
+         {started("g1", "", Color::Black), moved("g1", Color::White)},
+         none,
+         "in [ ] move [ g1 ] notices [ #1 moved - g1 p2 'Bo' ] events 2 0"},
+    };
+    for (const Backlog& c : cases) {
+        InboxState state;
+        std::optional<ChallengeLists> open;
+        if (c.open) {
+            open.emplace();
+            for (const std::string& id : *c.open) open->incoming.push_back({id, "", ""});
+        }
+        state.applyBacklog(c.events, open ? &*open : nullptr);
+        EXPECT_EQ(seen(state), c.expected) << c.name;
+    }
+
+    // Only what the history raised goes: a notice from before stays.
+    InboxState state;
+    state.applyEvent(over("g0"));
+    state.applyBacklog({declined("c1"), over("g1")}, nullptr);
+    EXPECT_EQ(seen(state), "in [ ] move [ ] notices [ #1 game-over - g0 - '' ] events 2 1");
+}
+
 // The challenge lists fetched at a sign-in tell which challenges the player received before it:
 // a game started from one of them was accepted by this player, not by the opponent.
 TEST(InboxRules, FetchedChallengesTellWhoSentThem) {

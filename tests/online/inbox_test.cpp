@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ protected:
     std::shared_ptr<Sentinels> sentinels = std::make_shared<Sentinels>();
 };
 
-TEST_F(InboxTest, ChallengesThenTheFeedFromCursorZero) {
+TEST_F(InboxTest, TheFeedFromCursorZeroThenTheChallenges) {
     std::atomic<int> polls = 0;
     client->answer([&](const HttpRequest& r) {
         if (r.url.find("/challenges") != std::string::npos)
@@ -79,13 +80,13 @@ TEST_F(InboxTest, ChallengesThenTheFeedFromCursorZero) {
     inbox.stop();
     const std::vector<std::string> lines = client->lines();
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
-              (std::vector<std::string>{"GET /challenges", "GET /events?after=0&wait=25", "GET /events?after=5&wait=25",
+              (std::vector<std::string>{"GET /events?after=0&wait=25", "GET /challenges", "GET /events?after=5&wait=25",
                                         "GET /events?after=7&wait=25", "GET /events?after=7&wait=25"}));
     const std::vector<SeenRequest> seen = client->requests();
-    EXPECT_EQ(seen[0].timeoutMs, 20000);
-    EXPECT_EQ(seen[1].timeoutMs, 35000);
-    EXPECT_TRUE(seen[1].hasCancel);
-    EXPECT_EQ(seen[1].bearerToken, "t1");
+    EXPECT_EQ(seen[0].timeoutMs, 35000);
+    EXPECT_EQ(seen[1].timeoutMs, 20000);
+    EXPECT_TRUE(seen[0].hasCancel);
+    EXPECT_EQ(seen[0].bearerToken, "t1");
     EXPECT_TRUE(logs->has("inbox: events 200: 0, notices 0, your move 0"));
     EXPECT_TRUE(logs->has("inbox: events 200: 1 challenge_declined 1, notices 1, your move 0"));
 }
@@ -94,8 +95,9 @@ TEST_F(InboxTest, TheDeclineNamesThePlayerFromTheFetchedChallenges) {
     client->answer([&](const HttpRequest& r) {
         if (r.url.find("/challenges") != std::string::npos)
             return ok(R"({"incoming":[],"outgoing":[{"challenge":"c1","player":"p2","display_name":"Ann"}]})");
-        if (r.url.find("after=0") != std::string::npos)
-            return ok(R"({"events":[{"kind":"challenge_declined","challenge":"c1","player":"p2"}],"next":7})");
+        if (r.url.find("after=0") != std::string::npos) return ok(R"({"events":[],"next":7})");
+        if (r.url.find("after=7") != std::string::npos)
+            return ok(R"({"events":[{"kind":"challenge_declined","challenge":"c1","player":"p2"}],"next":8})");
         return HttpResponse{0, {}, "held"};
     });
     Inbox inbox(kBase, deps());
@@ -213,15 +215,183 @@ TEST_F(InboxTest, GamesOfMovesAreFetchedOnceWithTheirIdEncoded) {
     EXPECT_EQ(view.notices[0].displayName, "Bo");
 }
 
+// A history names every game it holds: only the games whose colour neither it nor the inbox
+// gives are read, and of those not the ones it shows ended. A live page reads an ended game for
+// the opponent its notice names.
+TEST_F(InboxTest, OnlyGamesThePageCannotPlaceAreRead) {
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/games/") != std::string::npos)
+            return ok(R"({"you":"white","player":"p4","display_name":"Di","moves":[]})");
+        if (r.url.find("after=0") != std::string::npos)
+            return ok(R"({"events":[{"kind":"game_started","game":"g1","you":"white","player":"p2"},)"
+                      R"({"kind":"move","game":"g1","by":"white"},{"kind":"move","game":"g1","by":"black"},)"
+                      R"({"kind":"move","game":"g2","by":"white"},{"kind":"move","game":"g3","by":"white"},)"
+                      R"({"kind":"game_over","game":"g3"}],"next":9})");
+        if (r.url.find("after=9") != std::string::npos)
+            return ok(R"({"events":[{"kind":"game_over","game":"g4"}],"next":10})");
+        if (r.url.find("/events") != std::string::npos) return HttpResponse{0, {}, "held"};
+        return ok(R"({"incoming":[],"outgoing":[]})");
+    });
+    Inbox inbox(kBase, deps());
+    inbox.setActive(true);
+    ASSERT_TRUE(eventually([&] { return inbox.snapshot().gameEvents == 7; }));
+    inbox.stop();
+    std::vector<std::string> reads;
+    for (const std::string& line : client->lines())
+        if (line.starts_with("GET /games/")) reads.push_back(line);
+    EXPECT_EQ(reads, (std::vector<std::string>{"GET /games/g2", "GET /games/g4"}));
+    const std::vector<InboxNotice> notices = inbox.snapshot().notices;
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].kind, NoticeKind::Moved);
+    EXPECT_EQ(notices[0].game, "g1");
+    EXPECT_EQ(notices[1].kind, NoticeKind::GameOver);
+    EXPECT_EQ(notices[1].displayName, "Di");
+}
+
+// A slow service and a page naming many games it cannot place: the reads end with the page's
+// budget, each within what is left of it, and every game's notice still comes.
+TEST_F(InboxTest, TheGameReadsOfAPageEndWithItsBudget) {
+    constexpr int kGames = 30;
+    std::string events;
+    for (int i = 0; i < kGames; ++i)
+        events += std::string(i ? "," : "") + R"({"kind":"move","by":"white","game":"g)" + std::to_string(i) + "\"}";
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/games/") != std::string::npos) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the service's time per read
+            return ok(R"({"you":"black","player":"p4","moves":["e2e4"]})");
+        }
+        if (r.url.find("after=0") != std::string::npos) return ok(R"({"events":[)" + events + R"(],"next":40})");
+        if (r.url.find("/events") != std::string::npos) return HttpResponse{0, {}, "held"};
+        return ok(R"({"incoming":[],"outgoing":[]})");
+    });
+    InboxDeps d = deps();
+    d.gameReadsBudgetMs = 100;
+    Inbox inbox(kBase, std::move(d));
+    inbox.setActive(true);
+    ASSERT_TRUE(eventually([&] { return inbox.snapshot().notices.size() == kGames; }));
+    inbox.stop();
+    int reads = 0;
+    for (const SeenRequest& r : client->requests()) {
+        if (r.url.find("/games/") == std::string::npos) continue;
+        ++reads;
+        EXPECT_LE(r.timeoutMs, 100);
+        EXPECT_GT(r.timeoutMs, 0);
+    }
+    EXPECT_GE(reads, 1);
+    EXPECT_LT(reads, kGames);
+}
+
+// At a sign-in the feed is replayed from its start: what it settled raises no notice, the
+// challenge list read after it tells which challenges are still open, and what comes later
+// raises its notices as ever.
+TEST_F(InboxTest, TheHistoryAtASignInShowsOnlyWhatStillNeedsThePlayer) {
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/challenges") != std::string::npos)
+            return ok(R"({"incoming":[{"challenge":"c2","opponent":{"player":"p3"}}],"outgoing":[]})");
+        if (r.url.find("after=0") != std::string::npos)
+            return ok(R"({"events":[)"
+                      R"({"kind":"challenge_received","challenge":"c1","player":"p2","display_name":"Bo"},)"
+                      R"({"kind":"challenge_received","challenge":"c2","player":"p3","display_name":"Cy"},)"
+                      R"({"kind":"game_started","game":"g1","challenge":"c9","you":"white","player":"p2"},)"
+                      R"({"kind":"move","game":"g1","by":"white"},{"kind":"game_over","game":"g1"},)"
+                      R"({"kind":"challenge_declined","challenge":"c3","player":"p4"}],"next":5})");
+        if (r.url.find("after=5") != std::string::npos)
+            return ok(R"({"events":[{"kind":"challenge_declined","challenge":"c4","player":"p4"},)"
+                      R"({"kind":"game_over","game":"g1"}],"next":6})");
+        return HttpResponse{0, {}, "held"};
+    });
+    Inbox inbox(kBase, deps());
+    inbox.setActive(true);
+    ASSERT_TRUE(eventually([&] { return inbox.snapshot().gameEvents == 4; }));
+    inbox.stop();
+    std::vector<std::string> seen;
+    for (const InboxNotice& n : inbox.snapshot().notices)
+        seen.push_back(std::string(noticeKindName(n.kind)) + " " + n.challenge + n.game);
+    EXPECT_EQ(seen, (std::vector<std::string>{"challenge c2", "declined c4", "game-over g1"}));
+    ASSERT_EQ(inbox.snapshot().incoming.size(), 1u);
+    EXPECT_EQ(inbox.snapshot().incoming[0].challenge, "c2");
+}
+
+// The main thread's operations: which change the notices, and which raise the revision that
+// tells the frame to look again; a new sign-in starts the feed and the challenges afresh and
+// keeps numbering the notices.
+TEST_F(InboxTest, OperationsRevisionsAndANewSignIn) {
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/challenges") != std::string::npos)
+            return ok(R"({"incoming":[{"challenge":"c1"},{"challenge":"c2"}],"outgoing":[]})");
+        if (r.url.find("after=0") != std::string::npos)
+            return ok(R"({"events":[{"kind":"challenge_received","challenge":"c1","player":"p2"},)"
+                      R"({"kind":"game_started","game":"g1","you":"black","player":"p3"},)"
+                      R"({"kind":"move","game":"g1","by":"white"},)"
+                      R"({"kind":"challenge_received","challenge":"c2","player":"p4"}],"next":5})");
+        // The next poll is held until it is cancelled, so the poll thread changes nothing meanwhile.
+        while (!r.cancel->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return HttpResponse{0, {}, "cancelled"};
+    });
+    Inbox inbox(kBase, deps());
+    inbox.setActive(true);
+    ASSERT_TRUE(client->awaitCount(3));
+    ASSERT_TRUE(eventually([&] { return inbox.snapshot().notices.size() == 3; }));
+    const auto notices = [&] {
+        std::string text;
+        for (const InboxNotice& n : inbox.snapshot().notices)
+            text += "#" + std::to_string(n.id) + " " + noticeKindName(n.kind) + " " + n.challenge + n.game + " ";
+        return text;
+    };
+    EXPECT_EQ(notices(), "#1 challenge c1 #2 moved g1 #3 challenge c2 ");
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        int revisions;
+        const char* notices;
+    };
+    const Step steps[] = {
+        {"the game on the board takes its notices", [&] { inbox.setCurrentGame("g1"); }, 1,
+         "#1 challenge c1 #3 challenge c2 "},
+        {"the same game again changes nothing", [&] { inbox.setCurrentGame("g1"); }, 0,
+         "#1 challenge c1 #3 challenge c2 "},
+        {"no game on the board keeps the notices", [&] { inbox.setCurrentGame(""); }, 0,
+         "#1 challenge c1 #3 challenge c2 "},
+        {"a game without notices still counts", [&] { inbox.setCurrentGame("g7"); }, 1,
+         "#1 challenge c1 #3 challenge c2 "},
+        {"dismissing a notice that is not there", [&] { inbox.dismissNotice(99); }, 0,
+         "#1 challenge c1 #3 challenge c2 "},
+        {"dismissing a notice", [&] { inbox.dismissNotice(1); }, 1, "#3 challenge c2 "},
+        {"removing a challenge counts even when it is not there", [&] { inbox.removeChallenge("c9"); }, 1,
+         "#3 challenge c2 "},
+        {"noting a challenge sent", [&] { inbox.noteOutgoingChallenge("c8", "Ann"); }, 0, "#3 challenge c2 "},
+        {"signing in while signed in", [&] { inbox.setActive(true); }, 0, "#3 challenge c2 "},
+        {"signing out empties the notices", [&] { inbox.setActive(false); }, 1, ""},
+    };
+    for (const Step& step : steps) {
+        const int before = inbox.snapshot().revision;
+        step.run();
+        EXPECT_EQ(inbox.snapshot().revision - before, step.revisions) << step.name;
+        EXPECT_EQ(notices(), step.notices) << step.name;
+    }
+
+    // The game on the board stays through the new sign-in: g1 is not on it now, so its notice
+    // comes back, with the numbering going on.
+    inbox.setActive(true);
+    ASSERT_TRUE(eventually([&] { return inbox.snapshot().notices.size() == 3; }));
+    inbox.stop();
+    EXPECT_EQ(notices(), "#4 challenge c1 #5 moved g1 #6 challenge c2 ");
+    const std::vector<std::string> lines = client->lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "GET /events?after=0&wait=25"), 2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "GET /challenges"), 2);
+}
+
 TEST_F(InboxTest, SettingInactiveCancelsTheHeldPollSilently) {
     client->holdNext(2, true);
     Inbox inbox(kBase, deps());
     inbox.setActive(true);
-    ASSERT_TRUE(client->awaitHeld());  // the challenges request
+    ASSERT_TRUE(client->awaitHeld());  // the first poll
     inbox.setActive(false);
     ASSERT_TRUE(eventually([&] { return client->held() == 0; }));
     inbox.stop();
-    EXPECT_EQ(client->lines(), std::vector<std::string>{"GET /challenges"});  // no poll after the cancel
+    // Nothing after the cancel: no challenges, no second poll.
+    EXPECT_EQ(client->lines(), std::vector<std::string>{"GET /events?after=0&wait=25"});
     for (const std::string& line : logs->lines()) EXPECT_EQ(line.find("no answer"), std::string::npos) << line;
     EXPECT_FALSE(logs->has("inbox: exit: the poll in flight is left to end on its own"));
 }
@@ -324,9 +494,9 @@ TEST_F(InboxTest, A401IsRenewedOnceAndSentAgain) {
     inbox.stop();
     const std::vector<std::string> log = inbox.requestLog();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[0], "challenges 200");  // one line, with the status of the second sending
-    EXPECT_EQ(log[1], "events 200");
-    EXPECT_TRUE(logs->has("inbox: challenges 401: renewing the access token"));
+    EXPECT_EQ(log[0], "events 200");  // one line, with the status of the second sending
+    EXPECT_EQ(log[1], "challenges 200");
+    EXPECT_TRUE(logs->has("inbox: events 401: renewing the access token"));
 }
 
 TEST_F(InboxTest, NoTokenSkipsThePollAndBacksOff) {
@@ -337,7 +507,7 @@ TEST_F(InboxTest, NoTokenSkipsThePollAndBacksOff) {
     EXPECT_TRUE(logs->awaitLine("inbox: events -1: again in 20 ms"));
     inbox.stop();
     EXPECT_EQ(client->count(), 0u);
-    EXPECT_EQ(inbox.requestLog()[0], "challenges -1");
+    EXPECT_EQ(inbox.requestLog()[0], "events -1");
     EXPECT_TRUE(logs->has("inbox: events skipped: no access token"));
 }
 

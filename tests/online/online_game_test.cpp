@@ -262,7 +262,8 @@ TEST_F(OnlineGameTest, NoticeButtons) {
     auto events = std::make_shared<FakeClient>(kBase);
     events->answer([](const HttpRequest& r) -> HttpResponse {
         if (r.url.find("/challenges") != std::string::npos) return {200, R"({"incoming":[],"outgoing":[]})", {}};
-        if (r.url.find("after=0") != std::string::npos)
+        if (r.url.find("after=0") != std::string::npos) return {200, R"({"events":[],"next":1})", {}};
+        if (r.url.find("after=1&") != std::string::npos)
             return {
                 200,
                 R"({"events":[)"

@@ -153,19 +153,43 @@ TEST_F(OnlineTest, PlayersPagesAppendAndTheCursorIsEncoded) {
     online->requestMorePlayers();  // no page yet: nothing to follow
     online->setEnabled(true);
     ASSERT_TRUE(eventually([&] { return online->snapshot().playersState == OnlineListState::Ready; }));
+    client.holdNext(1, false);
     online->requestMorePlayers();
+    ASSERT_TRUE(client.awaitHeld());
     online->requestMorePlayers();  // a second call before the page came does nothing
+    client.release();
     ASSERT_TRUE(eventually([&] { return online->snapshot().players.size() == 4; }));
-    online->refreshNow();  // two pages shown: a demanded refresh still reads the first page again
-    ASSERT_TRUE(eventually([&] { return online->snapshot().players.size() == 2; }));
     online->stop();
     EXPECT_EQ(client.lines(),
-              (std::vector<std::string>{"GET /players?limit=50", "GET /players?limit=50&cursor=c%201%26x",
-                                        "GET /players?limit=50"}));
+              (std::vector<std::string>{"GET /players?limit=50", "GET /players?limit=50&cursor=c%201%26x"}));
     const OnlineView view = online->snapshot();
     EXPECT_TRUE(view.playersHasMore);
     EXPECT_FALSE(view.playersLoadingMore);
     EXPECT_TRUE(logs.has("online: players 200 count 2 more"));
+}
+
+// An event asks for a refresh: a single page is read again, but a list the user paged through
+// keeps its pages instead of being cut back to the first.
+TEST_F(OnlineTest, ARefreshKeepsThePagesTheUserPagedThrough) {
+    auto online = make();
+    online->setFocus(OnlineFocus::Players, "");
+    online->setEnabled(true);
+    ASSERT_TRUE(eventually([&] { return online->snapshot().playersState == OnlineListState::Ready; }));
+    online->refreshNow();
+    ASSERT_TRUE(client.awaitCount(2));
+    online->requestMorePlayers();
+    ASSERT_TRUE(eventually([&] { return online->snapshot().players.size() == 4; }));
+    online->refreshNow();
+    online->requestMorePlayers();
+    ASSERT_TRUE(eventually([&] { return online->snapshot().players.size() == 6; }));
+    // An action after the pages: a refresh that ran would have been sent before its answer.
+    online->unblock("p9");
+    ASSERT_TRUE(eventually([&] { return online->snapshot().answer.seq == 1; }));
+    online->stop();
+    const std::string next = "GET /players?limit=50&cursor=c%201%26x";
+    EXPECT_EQ(client.lines(), (std::vector<std::string>{"GET /players?limit=50", "GET /players?limit=50", next, next,
+                                                        "DELETE /blocks/p9"}));
+    EXPECT_EQ(online->snapshot().players.size(), 6u);
 }
 
 TEST_F(OnlineTest, TheFocusIsRefreshedWithItsPeriod) {

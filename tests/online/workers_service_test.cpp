@@ -232,10 +232,10 @@ TEST_F(Workers, InboxStopCancelsThePollTheServiceHolds) {
     EXPECT_FALSE(logs.has("inbox: exit: the poll in flight is left to end on its own"));
     const std::vector<std::string> lines = requestLines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "GET /api/v1/challenges");
-    EXPECT_EQ(lines[1], "GET /api/v1/events?after=0&wait=25");
+    EXPECT_EQ(lines[0], "GET /api/v1/events?after=0&wait=25");
+    EXPECT_EQ(lines[1], "GET /api/v1/challenges");
     EXPECT_EQ(lines[2].rfind("GET /api/v1/events?after=", 0), 0u);
-    EXPECT_NE(lines[2], lines[1]);
+    EXPECT_NE(lines[2], lines[0]);
     EXPECT_TRUE(logs.has("inbox: events 200: 0, notices 0, your move 0"));
 }
 

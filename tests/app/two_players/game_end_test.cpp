@@ -12,10 +12,7 @@ TEST_F(TwoPlayers, AResignationEndsBothBoardsAndOpensTheResultPages) {
     ASSERT_NO_FATAL_FAILURE(play("e7e5"));
 
     const std::size_t a = alice.mark(), b = bob.mark();
-    ASSERT_TRUE(alice.clickControl("Resign"));
-    ASSERT_TRUE(alice.chooseRow("Resign", a));
-    ASSERT_TRUE(alice.await("ui menu resign confirmed\n", a));
-    ASSERT_TRUE(alice.await("online: resign 200\n", a));
+    ASSERT_TRUE(resign(alice));
     for (Player* player : {&alice, &bob}) {
         const std::size_t from = player == &alice ? a : b;
         ASSERT_TRUE(player->await("hot-seat: game-over white resigned\n", from));

@@ -5,17 +5,6 @@
 namespace chess::testing {
 namespace {
 
-// The Multiplayer control opens the players page; choosing a player there opens the player's
-// page, whose Challenge row challenges.
-::testing::AssertionResult challenge(Player& from, const std::string& name, const std::string& answer) {
-    const std::size_t m = from.mark();
-    if (auto r = from.clickControl("Multiplayer"); !r) return r;
-    if (auto r = from.chooseRow(name, m); !r) return r;
-    if (auto r = from.await("ui menu player\n", m); !r) return r;
-    if (auto r = from.chooseRow("Challenge", m); !r) return r;
-    return from.await("online: challenge " + answer + "\n", m);
-}
-
 // The Multiplayer control, then the Your games row.
 ::testing::AssertionResult openYourGames(Player& player) {
     const std::size_t m = player.mark();

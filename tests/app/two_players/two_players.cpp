@@ -65,6 +65,23 @@ void TwoPlayers::startGame() {
     game = rules::Game();
 }
 
+::testing::AssertionResult TwoPlayers::challenge(Player& from, const std::string& name, const std::string& answer) {
+    const std::size_t m = from.mark();
+    if (auto r = from.clickControl("Multiplayer"); !r) return r;
+    if (auto r = from.chooseRow(name, m); !r) return r;
+    if (auto r = from.await("ui menu player\n", m); !r) return r;
+    if (auto r = from.chooseRow("Challenge", m); !r) return r;
+    return from.await("online: challenge " + answer + "\n", m);
+}
+
+::testing::AssertionResult TwoPlayers::resign(Player& player) {
+    const std::size_t m = player.mark();
+    if (auto r = player.clickControl("Resign"); !r) return r;
+    if (auto r = player.chooseRow("Resign", m); !r) return r;
+    if (auto r = player.await("ui menu resign confirmed\n", m); !r) return r;
+    return player.await("online: resign 200\n", m);
+}
+
 void TwoPlayers::play(const std::string& move) {
     Player& from = mover();
     Player& to = waiter();

@@ -33,6 +33,12 @@ protected:
     // One move by clicks on the mover's board (from-square, to-square, and for a promotion the
     // choice square of the piece): posted by the mover, arrived on the other board.
     void play(const std::string& move);
+    // The Multiplayer control opens the players page; choosing a player there opens the
+    // player's page, whose Challenge row challenges; the answer's status (and error) follows.
+    static ::testing::AssertionResult challenge(Player& from, const std::string& name, const std::string& answer);
+    // The Resign control and its confirmation: the player resigns the game on the board, and
+    // the service takes it.
+    static ::testing::AssertionResult resign(Player& player);
     // The player whose move it is in `game`, and the other.
     Player& mover() { return game.current.side == rules::Color::White ? alice : bob; }
     Player& waiter() { return game.current.side == rules::Color::White ? bob : alice; }
