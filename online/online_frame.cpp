@@ -44,8 +44,12 @@ bool OnlineGame::update(MobileShell& shell, bool signedIn) {
         changed |= shell.setPlayerRows(makePlayerRows(view));
     changed |= shell.setOnlinePanel(makeOnlinePanel(view));
     if (view.answer.seq != lastAnswerSeq) {
+        // Every answer since the last frame, in order: one that a later answer replaced may be
+        // the refusal of a posted move, which the board must follow.
+        if (view.answers.empty()) onEvent(shell, view.answer);  // the empty answer of a view just reset
+        for (const net::ActionResult& answer : view.answers) onEvent(shell, answer);
         lastAnswerSeq = view.answer.seq;
-        onEvent(shell, view.answer);
+        online->markAnswersHandled(lastAnswerSeq);
         changed = true;
     }
     if (!wantedGameId.empty()) changed |= loadGame(shell, view);

@@ -80,10 +80,17 @@ protected:
         }
         if (path == "/games/g1/moves") {
             postedBodies.push_back(request.body);
+            if (game.moveStatus == 0) return {0, {}, "Couldn't connect to server"};
             if (game.moveStatus != 200) return {game.moveStatus, R"({"error":"bad_move"})", {}};
             const auto body = net::parseJsonObject(request.body, nullptr);
             game.moves.push_back(body ? net::jsonText(*body, "move") : "");
             return {200, "{\"seq\":" + std::to_string(game.moves.size()) + "}", {}};
+        }
+        if (path == "/games/g1/resign") {
+            game.status = "finished";
+            game.result = game.you == "white" ? "0-1" : "1-0";
+            game.reason = "resignation";
+            return {200, "{}", {}};
         }
         return {404, "{}", {}};
     }
@@ -106,6 +113,16 @@ protected:
         });
     }
     bool logged(const std::string& line) const { return logs.has(line); }
+    // How often the result page opened, and the game-over lines that went with it.
+    long resultPages() const {
+        const auto& ui = shell.uiLog();
+        return std::count(ui.begin(), ui.end(), "ui menu result");
+    }
+    long gameOverLines() const {
+        const std::vector<std::string> lines = logs.lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.starts_with("online: game over: "); });
+    }
 
     // The player's move on the board, as two clicks.
     void play(const char* text) {
@@ -195,11 +212,30 @@ TEST_F(OnlineGameTest, ResignationEndsTheBoardAndOpensTheResultOnce) {
     ASSERT_TRUE(frames([&] { return session.board.gameEnd.has_value(); }));
     EXPECT_EQ(session.board.gameEnd, GameEnd::BlackResigned);
     for (int i = 0; i < 5; ++i) controller->update(shell, true);
-    const auto& ui = shell.uiLog();
-    EXPECT_EQ(std::count(ui.begin(), ui.end(), "ui menu result"), 1);
-    int gameOver = 0;
-    for (const std::string& line : logs.lines()) gameOver += line.rfind("online: game over: ", 0) == 0;
-    EXPECT_EQ(gameOver, 1);
+    EXPECT_EQ(resultPages(), 1);
+    EXPECT_EQ(gameOverLines(), 1);
+}
+
+// A refused move whose answer a later one replaces before the next frame: both answers are
+// handled in order, so the board still follows the server and the game ends there.
+TEST_F(OnlineGameTest, ARefusalOvertakenByTheNextAnswerIsStillHandled) {
+    acceptGame();
+    withGame([](ServiceGame& g) { g.moveStatus = 409; });
+    play("e2e4");
+    controller->update(shell, true);
+    ASSERT_TRUE(logged("online: move posted at ply 1"));
+    controller->apply({OnlineRequestKind::Resign, "", "", ""});
+    // No frame runs until the resignation's answer has replaced the refusal.
+    ASSERT_TRUE(eventually([&] { return online->snapshot().answer.kind == net::OnlineActionKind::Resign; }));
+
+    ASSERT_TRUE(frames([&] { return session.board.gameEnd.has_value(); })) << logs.text();
+    EXPECT_TRUE(logged("online: move refused 409: the board follows the server"));
+    EXPECT_TRUE(logged("online: board rebuilt from the server (a move was refused): 0 moves"));
+    EXPECT_TRUE(session.board.game.moves.empty());
+    EXPECT_EQ(session.board.gameEnd, GameEnd::WhiteResigned);
+    for (int i = 0; i < 5; ++i) controller->update(shell, true);
+    EXPECT_EQ(resultPages(), 1);
+    EXPECT_TRUE(logged("online: game over: White resigned"));
 }
 
 TEST_F(OnlineGameTest, ServerEndWithoutResignationAborts) {
@@ -357,6 +393,55 @@ TEST(OnlineGameWithoutBoard, SyncDoesNothing) {
     controller.rebuildBoard(*view.game, "the board and the server disagree");
     EXPECT_TRUE(controller.leaveGame(shell) || !controller.boardGameId);
     online.stop();
+}
+
+// What the board does when the server's moves no longer follow from it: a board game loaded
+// from the server, then a server game that differs from it in one way.
+TEST(OnlineGameRebuild, TheBoardFollowsAServerItDisagreesWith) {
+    struct Case {
+        const char* what;
+        rules::Color you;
+        std::vector<std::string> loaded, server;
+        std::string line;                  // the controller's log line
+        std::vector<std::string> board;    // the board's moves afterwards
+    };
+    const std::vector<Case> cases = {
+        {"a board move of the wrong colour", rules::Color::Black, {"e2e4"}, {},
+         "online: board rebuilt from the server (the board and the server disagree): 0 moves", {}},
+        {"other moves at equal counts", rules::Color::White, {"e2e4"}, {"d2d4"},
+         "online: board rebuilt from the server (the board and the server disagree): 1 moves", {"d2d4"}},
+        {"counts two apart", rules::Color::White, {}, {"e2e4", "e7e5"},
+         "online: board rebuilt from the server (the board and the server disagree): 2 moves", {"e2e4", "e7e5"}},
+        {"the server's new move is the player's own", rules::Color::White, {}, {"e2e4"},
+         "online: board rebuilt from the server (their move does not fit the board): 1 moves", {"e2e4"}},
+        {"the server's new move is not legal", rules::Color::White, {"e2e4"}, {"e2e4", "e7e4"},
+         "online: the server's moves could not be read", {"e2e4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeClient client{kBase};
+        net::OnlineDeps deps;
+        deps.client = &client;
+        net::Online online(kBase, std::move(deps));  // never enabled: nothing is posted
+        testing::BoardSession session;
+        LogLines logs;
+        OnlineGame controller(&online, session.hooks(), logs.sink());
+        MobileShell shell{&session.board, &ui::testing::generatedAtlas(), "1.0", ShellCallbacks{}, kDragThresholdPoints};
+        net::OnlineView view;
+        view.gameState = net::OnlineListState::Ready;
+        view.game = net::GameDetail{"g1", c.you, "p2", "Bob", c.loaded, "open", "", "", 0};
+        controller.wantedGameId = "g1";
+        controller.loadGame(shell, view);
+        ASSERT_EQ(movesToText(session.board.game), c.loaded);
+
+        view.game->moves = c.server;
+        ++view.gameRevision;
+        controller.syncBoard(shell, view);
+        EXPECT_TRUE(logs.has(c.line)) << logs.text();
+        EXPECT_EQ(movesToText(session.board.game), c.board);
+        EXPECT_EQ(client.count(), 0u);
+        online.stop();
+    }
 }
 
 }  // namespace
