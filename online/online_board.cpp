@@ -97,7 +97,7 @@ bool OnlineGame::syncBoard(MobileShell& shell, const net::OnlineView& view) {
     if (!hotSeat || !view.game || !boardGameId) return false;
     const net::GameDetail& detail = *view.game;
     const std::vector<std::string>& server = detail.moves;
-    std::vector<std::string> board = movesToText(hotSeat->game);
+    const std::vector<std::string> board = movesToText(hotSeat->game);
     const std::size_t nB = board.size(), nS = server.size();
 
     if (refused) {
@@ -125,13 +125,15 @@ bool OnlineGame::syncBoard(MobileShell& shell, const net::OnlineView& view) {
         rebuildBoard(detail, "the board and the server disagree");
     }
 
-    board = movesToText(hotSeat->game);
-    if (detail.status != "open" && board == server && !hotSeat->gameEnd &&
+    const bool serverHasBoard = movesToText(hotSeat->game) == server;
+    if (detail.status != "open" && serverHasBoard && !hotSeat->gameEnd &&
         hotSeat->game.result == rules::GameResult::Ongoing)
         hotSeat->endGame(serverEnd(detail));
 
     OnlineGameView info = boardInfo();
-    if (hotSeat->state == HotSeatState::GameOver && !hotSeat->animation.active) {
+    // An end is the game's only once the server holds every move on the board: a final move of
+    // the player's that the server refuses ends nothing.
+    if (hotSeat->state == HotSeatState::GameOver && !hotSeat->animation.active && serverHasBoard) {
         std::uint8_t verdict = GameRow::kEnded;
         bool weResigned = false, theyResigned = false;
         if (hotSeat->gameEnd == GameEnd::WhiteResigned || hotSeat->gameEnd == GameEnd::BlackResigned) {

@@ -238,6 +238,33 @@ TEST_F(OnlineGameTest, ARefusalOvertakenByTheNextAnswerIsStillHandled) {
     EXPECT_TRUE(logged("online: game over: White resigned"));
 }
 
+// The player's mating move that the server refuses ends nothing: no result page opens for it,
+// and the end the server then records opens exactly one.
+TEST_F(OnlineGameTest, ARefusedMateOpensNoResultAndTheRealEndOpensOne) {
+    withGame([](ServiceGame& g) {
+        g.moves = {"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6"};
+        g.moveStatus = 409;
+    });
+    acceptGame();
+    play("h5f7");
+    ASSERT_EQ(session.board.game.result, rules::GameResult::WhiteWinsByCheckmate);
+    ASSERT_TRUE(frames([&] { return logged("online: board rebuilt from the server (a move was refused): 6 moves"); }))
+        << logs.text();
+    EXPECT_EQ(resultPages(), 0);
+    EXPECT_EQ(gameOverLines(), 0);
+
+    withGame([](ServiceGame& g) {
+        g.status = "finished";
+        g.result = "1-0";
+        g.reason = "resignation";
+    });
+    ASSERT_TRUE(frames([&] { return session.board.gameEnd.has_value(); })) << logs.text();
+    for (int i = 0; i < 5; ++i) controller->update(shell, true);
+    EXPECT_EQ(resultPages(), 1);
+    EXPECT_EQ(gameOverLines(), 1);
+    EXPECT_TRUE(logged("online: game over: Black resigned"));
+}
+
 TEST_F(OnlineGameTest, ServerEndWithoutResignationAborts) {
     acceptGame();
     withGame([](ServiceGame& g) { g.status = "finished"; });
