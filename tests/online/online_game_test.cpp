@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -310,7 +311,7 @@ TEST_F(OnlineGameTest, SignedOutTouchesNoNetworkAndLeaves) {
     acceptGame();
     ASSERT_TRUE(eventually([&] { return online->snapshot().gameState == net::OnlineListState::Ready; }));
     controller->apply({OnlineRequestKind::OpenGame, "g2", "", ""});
-    EXPECT_TRUE(controller->update(shell, false) || !controller->boardGameId);
+    EXPECT_TRUE(controller->update(shell, false));  // the game left the shell
     EXPECT_FALSE(controller->boardGameId);
     EXPECT_TRUE(controller->wantedGameId.empty());
     EXPECT_TRUE(logged("online: left the game; it stays on the server"));
@@ -386,17 +387,43 @@ TEST_F(OnlineGameTest, NoticeButtons) {
     inbox.stop();
 }
 
-// Answers to the player's challenges: a conflict with an open game puts that game on the board,
-// a challenge sent is noted for the Inbox once per matching player row.
+// Answers to the player's challenges: a conflict with an open game puts that game on the board;
+// a challenge sent is noted for the Inbox, whose notice then names the player who declined it
+// although the events feed names that player by id only.
 TEST_F(OnlineGameTest, ChallengeAnswers) {
+    auto events = std::make_shared<FakeClient>(kBase);
+    std::atomic<bool> declined = false;
+    events->answer([&declined](const HttpRequest& r) -> HttpResponse {
+        if (r.url.find("/challenges") != std::string::npos) return {200, R"({"incoming":[],"outgoing":[]})", {}};
+        if (declined && r.url.find("after=0") != std::string::npos)
+            return {200, R"({"events":[{"kind":"challenge_declined","challenge":"c8","player":"p4"}],"next":1})", {}};
+        return {200, R"({"events":[],"next":)" + std::string(declined ? "1" : "0") + "}", {}};
+    });
+    net::InboxDeps deps;
+    deps.client = events;
+    deps.accessToken = [] { return std::string("token"); };
+    deps.pollFloorMs = 5;
+    deps.exitWaitMs = 50;
+    net::Inbox inbox(kBase, std::move(deps));
+    controller->attach(&inbox, nullptr);
+
     controller->update(shell, true);
     online->setFocus(net::OnlineFocus::Players, "");
     ASSERT_TRUE(eventually([&] { return online->snapshot().players.size() == 2; }));
     controller->apply({OnlineRequestKind::Challenge, "p5", "", ""});
     ASSERT_TRUE(frames([&] { return controller->boardGameId == "g1"; }));
     EXPECT_EQ(controller->lastAnswerSeq, 1u);
-    const net::ActionResult answer = online->snapshot().answer;
-    EXPECT_EQ(answerOutcome(answer).outcome, AnswerOutcome::OpenGame);
+    EXPECT_EQ(answerOutcome(online->snapshot().answer).outcome, AnswerOutcome::OpenGame);
+
+    controller->apply({OnlineRequestKind::Challenge, "p4", "", ""});
+    ASSERT_TRUE(frames([&] { return controller->lastAnswerSeq == 2; }));
+    declined = true;
+    ASSERT_TRUE(frames([&] { return controller->shownNotice.has_value(); }));
+    EXPECT_EQ(controller->shownNotice->kind, NoticeKind::Declined);
+    EXPECT_EQ(controller->shownNotice->displayName, "Di");
+    ASSERT_TRUE(shell.notice());
+    EXPECT_TRUE(shell.notice()->nameKnown);
+    inbox.stop();
 }
 
 // A controller with no board keeps working and never reaches for one.
@@ -418,7 +445,8 @@ TEST(OnlineGameWithoutBoard, SyncDoesNothing) {
     ASSERT_EQ(controller.boardGameId, "g1");
     EXPECT_FALSE(controller.syncBoard(shell, view));
     controller.rebuildBoard(*view.game, "the board and the server disagree");
-    EXPECT_TRUE(controller.leaveGame(shell) || !controller.boardGameId);
+    EXPECT_TRUE(controller.leaveGame(shell));  // the shell had the game
+    EXPECT_FALSE(controller.boardGameId);
     online.stop();
 }
 
