@@ -75,6 +75,7 @@ bool OnlineGame::loadGame(MobileShell& shell, const net::OnlineView& view) {
     boardGameId = std::move(wantedGameId);
     wantedGameId.clear();
     posted = refused = resultShown = false;
+    dropMoveNotice();
     if (show) show(std::move(*game), rules::opposite(ourColour));
     if (hotSeat) hotSeat->setViewSide(ourColour);
     log("game on the board: " + std::to_string(detail.moves.size()) + " moves, you play " + colourName(ourColour));
@@ -103,7 +104,11 @@ bool OnlineGame::syncBoard(MobileShell& shell, const net::OnlineView& view) {
     if (refused) {
         if (refusedAtRevision >= view.gameRevision) return false;
         refused = false;
-        if (board != server) rebuildBoard(detail, "a move was refused");
+        if (board != server) {
+            rebuildBoard(detail, "a move was refused");
+            // The move jumped back; when it never reached the server, nothing else says so.
+            if (refusedUnanswered) failureNotice = NoticeKind::MoveNotSent;
+        }
     } else if (board == server) {
         posted = false;
     } else if (nB == nS + 1 && samePrefix(board, server, nS) && ((nS % 2 == 0) == (ourColour == rules::Color::White))) {
@@ -111,6 +116,7 @@ bool OnlineGame::syncBoard(MobileShell& shell, const net::OnlineView& view) {
             online->sendMove(*boardGameId, board.back(), static_cast<std::uint64_t>(detail.seq));
             postedPly = nB;
             posted = true;
+            dropMoveNotice();
             log("move posted at ply " + std::to_string(nB));
         }
     } else if (nB + 1 == nS && samePrefix(server, board, nB)) {
@@ -172,6 +178,7 @@ bool OnlineGame::leaveGame(MobileShell& shell) {
     if (hotSeat) hotSeat->setViewSide(rules::Color::White);
     boardGameId.reset();
     posted = refused = false;
+    dropMoveNotice();
     log("left the game; it stays on the server");
     return shell.onOnlineGame(std::nullopt);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "net/account_texts.h"
 #include "net/json.h"
 #include "net/json_fields.h"
 #include "online/answer_outcome.h"
@@ -22,6 +23,7 @@
 #include "tests/online/fake_client.h"
 #include "tests/ui/generated_atlas.h"
 #include "ui/shell/mobile_shell.h"
+#include "ui/shell/notice.h"
 
 namespace chess {
 namespace {
@@ -56,7 +58,29 @@ protected:
         controller = std::make_unique<OnlineGame>(online.get(), session.hooks(), logs.sink());
         shell.configure(screenMetricsFor(390, 844, 780));
     }
-    void TearDown() override { online->stop(); }
+    void TearDown() override {
+        if (inbox) inbox->stop();
+        online->stop();
+    }
+
+    // A real Inbox for the controller, its events client answering through the handler; a
+    // failed poll backs off for a minute.
+    net::Inbox& attachInbox(FakeClient::Handler handler) {
+        events->answer(std::move(handler));
+        net::InboxDeps deps;
+        deps.client = events;
+        deps.accessToken = [] { return std::string("token"); };
+        deps.renew = [](const std::string&) { return false; };
+        deps.log = logs.sink();
+        deps.backoffFirstMs = deps.backoffMaxMs = 60000;
+        deps.exitWaitMs = 50;
+        deps.pollFloorMs = 5;
+        inbox = std::make_unique<net::Inbox>(kBase, std::move(deps));
+        controller->attach(inbox.get(), nullptr);
+        return *inbox;
+    }
+    // An events feed that is down: the Inbox shows no notice of its own.
+    static HttpResponse feedDown(const HttpRequest&) { return {0, {}, "Couldn't connect to server"}; }
 
     HttpResponse serve(const HttpRequest& request) {
         std::lock_guard lock(mutex);
@@ -149,6 +173,8 @@ protected:
     testing::BoardSession session;
     std::unique_ptr<net::Online> online;
     std::unique_ptr<OnlineGame> controller;
+    std::shared_ptr<FakeClient> events = std::make_shared<FakeClient>(kBase);
+    std::unique_ptr<net::Inbox> inbox;
     MobileShell shell{&session.board, &ui::testing::generatedAtlas(), "1.0", ShellCallbacks{}, kDragThresholdPoints};
 };
 
@@ -266,6 +292,58 @@ TEST_F(OnlineGameTest, ARefusedMateOpensNoResultAndTheRealEndOpensOne) {
     EXPECT_TRUE(logged("online: game over: Black resigned"));
 }
 
+// A move that never reached the server jumps back with a notice that says so, until the player
+// closes it; a move the server refused gets none.
+TEST_F(OnlineGameTest, AMoveThatNeverReachedTheServerIsToldWhenItJumpsBack) {
+    attachInbox(feedDown);
+    acceptGame();
+    withGame([](ServiceGame& g) { g.moveStatus = 0; });
+    play("e2e4");
+    ASSERT_TRUE(frames([&] { return shell.notice().has_value(); })) << logs.text();
+    EXPECT_TRUE(logged("online: board rebuilt from the server (a move was refused): 0 moves"));
+    EXPECT_TRUE(session.board.game.moves.empty());
+    EXPECT_EQ(shell.notice()->kind, NoticeKind::MoveNotSent);
+    EXPECT_EQ(noticeText(*shell.notice()),
+              "Your move did not reach Zirn Chess. Check your connection and play it again.");
+    EXPECT_TRUE(logged("online: notice move-not-sent shown"));
+    controller->onNoticeButton(shell.notice()->id, NoticeButton::Close);
+    EXPECT_TRUE(logged("online: notice move-not-sent: Close"));
+    controller->update(shell, true);
+    EXPECT_FALSE(shell.notice());
+
+    withGame([](ServiceGame& g) { g.moveStatus = 409; });
+    play("e2e4");
+    ASSERT_TRUE(frames([&] {
+        return logged("online: move refused 409: the board follows the server") && session.board.game.moves.empty();
+    })) << logs.text();
+    controller->update(shell, true);
+    EXPECT_FALSE(shell.notice());
+}
+
+// The session ending under an online game takes the game off the board with a notice that says
+// why, until the player signs in again; a log-out the player asked for takes it off quietly.
+TEST_F(OnlineGameTest, ASessionEndingUnderAGameIsTold) {
+    attachInbox(feedDown);
+    shell.onAccount({AccountStatusKind::LoggedIn, "Alice", ""});
+    acceptGame();
+    shell.onAccount({AccountStatusKind::LoggedOut, "", net::kNoticeLoggedOut});
+    controller->update(shell, false);
+    EXPECT_FALSE(controller->boardGameId);
+    ASSERT_TRUE(shell.notice());
+    EXPECT_EQ(shell.notice()->kind, NoticeKind::LoggedOut);
+    EXPECT_EQ(noticeText(*shell.notice()), "You were logged out. Log in again.");
+    controller->update(shell, false);
+    EXPECT_TRUE(shell.notice());
+
+    shell.onAccount({AccountStatusKind::LoggedIn, "Alice", ""});
+    acceptGame();
+    EXPECT_FALSE(shell.notice());
+    shell.onAccount({AccountStatusKind::Busy, "Alice", ""});  // logging out, as the player asked
+    controller->update(shell, false);
+    EXPECT_FALSE(controller->boardGameId);
+    EXPECT_FALSE(shell.notice());
+}
+
 TEST_F(OnlineGameTest, ServerEndWithoutResignationAborts) {
     acceptGame();
     withGame([](ServiceGame& g) { g.status = "finished"; });
@@ -323,8 +401,7 @@ TEST_F(OnlineGameTest, SignedOutTouchesNoNetworkAndLeaves) {
 
 // The events feed's notices through the real Inbox: each button acts on the notice's own ids.
 TEST_F(OnlineGameTest, NoticeButtons) {
-    auto events = std::make_shared<FakeClient>(kBase);
-    events->answer([](const HttpRequest& r) -> HttpResponse {
+    const net::Inbox& feed = attachInbox([](const HttpRequest& r) -> HttpResponse {
         if (r.url.find("/challenges") != std::string::npos) return {200, R"({"incoming":[],"outgoing":[]})", {}};
         if (r.url.find("after=0") != std::string::npos)
             return {
@@ -338,15 +415,6 @@ TEST_F(OnlineGameTest, NoticeButtons) {
                 {}};
         return {0, {}, "held"};
     });
-    net::InboxDeps deps;
-    deps.client = events;
-    deps.accessToken = [] { return std::string("token"); };
-    deps.renew = [](const std::string&) { return false; };
-    deps.log = logs.sink();
-    deps.backoffFirstMs = deps.backoffMaxMs = 60000;
-    deps.exitWaitMs = 50;
-    net::Inbox inbox(kBase, std::move(deps));
-    controller->attach(&inbox, nullptr);
 
     const auto shownNext = [&](NoticeKind kind) {
         return frames([&] { return controller->shownNotice && controller->shownNotice->kind == kind; });
@@ -372,7 +440,7 @@ TEST_F(OnlineGameTest, NoticeButtons) {
     ASSERT_TRUE(frames([&] { return controller->shownNotice && controller->shownNotice->challenge == "c7"; }));
     controller->onNoticeButton(controller->shownNotice->id, NoticeButton::DeclineAndBlock);
     EXPECT_TRUE(sent(R"(POST /challenges/c7/decline {"block":true})"));
-    EXPECT_TRUE(inbox.snapshot().incoming.empty());
+    EXPECT_TRUE(feed.snapshot().incoming.empty());
 
     ASSERT_TRUE(shownNext(NoticeKind::Accepted));
     controller->onNoticeButton(controller->shownNotice->id, NoticeButton::Open);
@@ -384,28 +452,19 @@ TEST_F(OnlineGameTest, NoticeButtons) {
     EXPECT_TRUE(logged("online: notice declined: Later"));
     ASSERT_TRUE(frames([&] { return !controller->shownNotice && controller->boardGameId == "g1"; }));
     for (std::size_t i = before; i < client.count(); ++i) EXPECT_EQ(client.requests()[i].method, "GET");
-    inbox.stop();
 }
 
 // Answers to the player's challenges: a conflict with an open game puts that game on the board;
 // a challenge sent is noted for the Inbox, whose notice then names the player who declined it
 // although the events feed names that player by id only.
 TEST_F(OnlineGameTest, ChallengeAnswers) {
-    auto events = std::make_shared<FakeClient>(kBase);
     std::atomic<bool> declined = false;
-    events->answer([&declined](const HttpRequest& r) -> HttpResponse {
+    attachInbox([&declined](const HttpRequest& r) -> HttpResponse {
         if (r.url.find("/challenges") != std::string::npos) return {200, R"({"incoming":[],"outgoing":[]})", {}};
         if (declined && r.url.find("after=0") != std::string::npos)
             return {200, R"({"events":[{"kind":"challenge_declined","challenge":"c8","player":"p4"}],"next":1})", {}};
         return {200, R"({"events":[],"next":)" + std::string(declined ? "1" : "0") + "}", {}};
     });
-    net::InboxDeps deps;
-    deps.client = events;
-    deps.accessToken = [] { return std::string("token"); };
-    deps.pollFloorMs = 5;
-    deps.exitWaitMs = 50;
-    net::Inbox inbox(kBase, std::move(deps));
-    controller->attach(&inbox, nullptr);
 
     controller->update(shell, true);
     online->setFocus(net::OnlineFocus::Players, "");
@@ -423,7 +482,6 @@ TEST_F(OnlineGameTest, ChallengeAnswers) {
     EXPECT_EQ(controller->shownNotice->displayName, "Di");
     ASSERT_TRUE(shell.notice());
     EXPECT_TRUE(shell.notice()->nameKnown);
-    inbox.stop();
 }
 
 // A controller with no board keeps working and never reaches for one.
