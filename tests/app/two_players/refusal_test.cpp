@@ -6,6 +6,14 @@
 namespace chess::testing {
 namespace {
 
+// Black's e7e5 by clicks on the board after 1.e2e4; the board posts it.
+void postE7E5(Player& black, const rules::Game& game, std::size_t from) {
+    ASSERT_TRUE(black.clickSquare(game.current, "e7"));
+    ASSERT_TRUE(black.await("hot-seat: select e7 ", from));
+    ASSERT_TRUE(black.clickSquare(game.current, "e5"));
+    ASSERT_TRUE(black.await("online: move posted at ply 2\n", from));
+}
+
 TEST_F(TwoPlayers, ARefusedMoveLeavesTheBoardToFollowTheServer) {
     startSignedIn();
     ASSERT_NO_FATAL_FAILURE(startGame());
@@ -13,10 +21,7 @@ TEST_F(TwoPlayers, ARefusedMoveLeavesTheBoardToFollowTheServer) {
 
     ASSERT_TRUE(control.order("refuse-move", R"({"player":"bob"})"));
     const std::size_t a = alice.mark(), b = bob.mark();
-    ASSERT_TRUE(bob.clickSquare(game.current, "e7"));
-    ASSERT_TRUE(bob.await("hot-seat: select e7 ", b));
-    ASSERT_TRUE(bob.clickSquare(game.current, "e5"));
-    ASSERT_TRUE(bob.await("online: move posted at ply 2\n", b));
+    ASSERT_NO_FATAL_FAILURE(postE7E5(bob, game, b));
     ASSERT_TRUE(bob.await("online: move 409 refused\n", b));
     ASSERT_TRUE(bob.await("online: move refused 409: the board follows the server\n", b));
     ASSERT_TRUE(bob.await("online: board rebuilt from the server (a move was refused): 1 moves\n", b));
@@ -30,8 +35,9 @@ TEST_F(TwoPlayers, ARefusedMoveLeavesTheBoardToFollowTheServer) {
 }
 
 // Bob's move is held at the service while he resigns, so that the Resign waits behind it and
-// its answer follows the refusal at once, within a frame. Bob's board still follows the server,
-// both boards end with his resignation, and each window opens its result page once.
+// is answered right after the refusal, most often before the next frame. Bob's board still
+// follows the server, both boards end with his resignation, and each window opens its result
+// page once.
 TEST_F(TwoPlayers, AMoveRefusedWhileAResignWaitsLeavesBothBoardsWithTheServer) {
     startSignedIn();
     ASSERT_NO_FATAL_FAILURE(startGame());
@@ -41,10 +47,7 @@ TEST_F(TwoPlayers, AMoveRefusedWhileAResignWaitsLeavesBothBoardsWithTheServer) {
     ASSERT_TRUE(control.order("delay", R"({"path":")" + moves + R"(","method":"POST","ms":8000})"));
     ASSERT_TRUE(control.order("refuse-move", R"({"player":"bob"})"));
     const std::size_t a = alice.mark(), b = bob.mark();
-    ASSERT_TRUE(bob.clickSquare(game.current, "e7"));
-    ASSERT_TRUE(bob.await("hot-seat: select e7 ", b));
-    ASSERT_TRUE(bob.clickSquare(game.current, "e5"));
-    ASSERT_TRUE(bob.await("online: move posted at ply 2\n", b));
+    ASSERT_NO_FATAL_FAILURE(postE7E5(bob, game, b));
     ASSERT_TRUE(bob.clickControl("Resign"));
     ASSERT_TRUE(bob.chooseRow("Resign", b));
     ASSERT_TRUE(bob.await("ui menu resign confirmed\n", b));
