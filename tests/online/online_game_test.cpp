@@ -1,7 +1,9 @@
 // The online game controller with the real board (plane picking, no GL), the real shell and the
 // real online client on its thread, over a scripted client that plays a small game service: the
-// game put on the board, moves posted and received, a refusal, a resignation, leaving, the
-// requests of the shell, and notice buttons.
+// game put on the board, moves posted and received, refusals (also one overtaken by the next
+// answer, and a refused mating move), a resignation, leaving, the requests of the shell, notice
+// buttons, the notices of a move that never reached the server and of a session that ended, and
+// the board rebuilt from a server it disagrees with.
 #include "online/online_game.h"
 
 #include <gtest/gtest.h>
