@@ -328,7 +328,8 @@ void Online::markAnswersHandled(std::uint32_t seq) {
     std::lock_guard lock(mutex_);
     std::vector<ActionResult>& answers = view_.answers;
     // Numbers rise from one reset to the next, so the handled answers lead the list.
-    const auto handled = std::find_if(answers.begin(), answers.end(), [&](const ActionResult& a) { return a.seq > seq; });
+    const auto handled =
+        std::find_if(answers.begin(), answers.end(), [&](const ActionResult& a) { return a.seq > seq; });
     if (handled == answers.begin()) return;
     answers.erase(answers.begin(), handled);
     ++view_.changes;

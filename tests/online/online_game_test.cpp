@@ -517,9 +517,10 @@ TEST(OnlineGameRebuild, TheBoardFollowsAServerItDisagreesWith) {
         const char* what;
         rules::Color you;
         std::vector<std::string> loaded, server;
-        std::string line;                  // the controller's log line
-        std::vector<std::string> board;    // the board's moves afterwards
+        std::string line;                // the controller's log line
+        std::vector<std::string> board;  // the board's moves afterwards
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"a board move of the wrong colour", rules::Color::Black, {"e2e4"}, {},
          "online: board rebuilt from the server (the board and the server disagree): 0 moves", {}},
@@ -532,6 +533,7 @@ TEST(OnlineGameRebuild, TheBoardFollowsAServerItDisagreesWith) {
         {"the server's new move is not legal", rules::Color::White, {"e2e4"}, {"e2e4", "e7e4"},
          "online: the server's moves could not be read", {"e2e4"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeClient client{kBase};
@@ -541,7 +543,8 @@ TEST(OnlineGameRebuild, TheBoardFollowsAServerItDisagreesWith) {
         testing::BoardSession session;
         LogLines logs;
         OnlineGame controller(&online, session.hooks(), logs.sink());
-        MobileShell shell{&session.board, &ui::testing::generatedAtlas(), "1.0", ShellCallbacks{}, kDragThresholdPoints};
+        MobileShell shell{&session.board, &ui::testing::generatedAtlas(), "1.0", ShellCallbacks{},
+                          kDragThresholdPoints};
         net::OnlineView view;
         view.gameState = net::OnlineListState::Ready;
         view.game = net::GameDetail{"g1", c.you, "p2", "Bob", c.loaded, "open", "", "", 0};

@@ -32,7 +32,8 @@ std::string_view noticeTemplate(const NoticeView& notice) {
         case NoticeKind::Declined:
             return notice.nameKnown ? "{name} declined your challenge." : "Your challenge was declined.";
         case NoticeKind::GameOver: return "Game over against {name}.";
-        case NoticeKind::MoveNotSent: return "Your move did not reach Zirn Chess. Check your connection and play it again.";
+        case NoticeKind::MoveNotSent:
+            return "Your move did not reach Zirn Chess. Check your connection and play it again.";
         case NoticeKind::LoggedOut: return net::kNoticeLoggedOut;
     }
     return {};

@@ -10,7 +10,8 @@ TEST_F(TwoPlayers, ASessionEndingDuringAGameIsToldInANotice) {
     startSignedIn();
     ASSERT_NO_FATAL_FAILURE(startGame());
 
-    ASSERT_TRUE(control.order("fail", R"({"player":"alice","status":401,"body":{"error":"invalid_token"},"always":true})"));
+    ASSERT_TRUE(
+        control.order("fail", R"({"player":"alice","status":401,"body":{"error":"invalid_token"},"always":true})"));
     ASSERT_TRUE(control.order("token-fault", R"({"endpoint":"token","status":400,"body":{"error":"invalid_grant"}})"));
     const std::size_t a = alice.mark();
     ASSERT_TRUE(alice.clickSquare(game.current, "e2"));
