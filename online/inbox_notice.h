@@ -16,7 +16,7 @@ struct InboxNotice {
     int id = 0;  // unique for the inbox's whole life: 1 for its first notice, then rising by 1
 };
 
-// "challenge", "accepted", "moved", "declined", "game-over"; "?" for any other value.
+// The shell's key of the kind ("challenge", "accepted" …); "?" for any other value.
 const char* noticeKindName(NoticeKind kind);
 
 }  // namespace chess::net

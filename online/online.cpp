@@ -1,5 +1,6 @@
 #include "online/online.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -324,6 +325,17 @@ void Online::requestMorePlayers() {
 OnlineView Online::snapshot() const {
     std::lock_guard lock(mutex_);
     return view_;
+}
+
+void Online::markAnswersHandled(std::uint32_t seq) {
+    std::lock_guard lock(mutex_);
+    std::vector<ActionResult>& answers = view_.answers;
+    // Numbers rise from one reset to the next, so the handled answers lead the list.
+    const auto handled =
+        std::find_if(answers.begin(), answers.end(), [&](const ActionResult& a) { return a.seq > seq; });
+    if (handled == answers.begin()) return;
+    answers.erase(answers.begin(), handled);
+    ++view_.changes;
 }
 
 std::vector<std::string> Online::requestLog() const {

@@ -59,6 +59,8 @@ public:
     void enqueue(const OnlineAction& action);
 
     OnlineView snapshot() const;
+    // The reader has handled the view's answers up to answer number seq: they leave the view.
+    void markAnswersHandled(std::uint32_t seq);
     std::vector<std::string> requestLog() const;
     // Ends the thread after the request in flight and the rest of its fetch or action.
     void stop();

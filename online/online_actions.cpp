@@ -132,6 +132,7 @@ void Online::recordAnswer(ActionResult&& result) {
     view_.answer = std::move(result);
     if (focus_ == OnlineFocus::YourGames) refreshDue_ = true;
     view_.answer.gameRevision = view_.gameRevision;
+    view_.answers.push_back(view_.answer);
     ++view_.changes;
 }
 

@@ -75,6 +75,7 @@ bool OnlineGame::loadGame(MobileShell& shell, const net::OnlineView& view) {
     boardGameId = std::move(wantedGameId);
     wantedGameId.clear();
     posted = refused = resultShown = false;
+    dropMoveNotice();
     if (show) show(std::move(*game), rules::opposite(ourColour));
     if (hotSeat) hotSeat->setViewSide(ourColour);
     log("game on the board: " + std::to_string(detail.moves.size()) + " moves, you play " + colourName(ourColour));
@@ -97,13 +98,17 @@ bool OnlineGame::syncBoard(MobileShell& shell, const net::OnlineView& view) {
     if (!hotSeat || !view.game || !boardGameId) return false;
     const net::GameDetail& detail = *view.game;
     const std::vector<std::string>& server = detail.moves;
-    std::vector<std::string> board = movesToText(hotSeat->game);
+    const std::vector<std::string> board = movesToText(hotSeat->game);
     const std::size_t nB = board.size(), nS = server.size();
 
     if (refused) {
         if (refusedAtRevision >= view.gameRevision) return false;
         refused = false;
-        if (board != server) rebuildBoard(detail, "a move was refused");
+        if (board != server) {
+            rebuildBoard(detail, "a move was refused");
+            // The move jumped back; when it never reached the server, nothing else says so.
+            if (refusedUnanswered) failureNotice = NoticeKind::MoveNotSent;
+        }
     } else if (board == server) {
         posted = false;
     } else if (nB == nS + 1 && samePrefix(board, server, nS) && ((nS % 2 == 0) == (ourColour == rules::Color::White))) {
@@ -111,6 +116,7 @@ bool OnlineGame::syncBoard(MobileShell& shell, const net::OnlineView& view) {
             online->sendMove(*boardGameId, board.back(), static_cast<std::uint64_t>(detail.seq));
             postedPly = nB;
             posted = true;
+            dropMoveNotice();
             log("move posted at ply " + std::to_string(nB));
         }
     } else if (nB + 1 == nS && samePrefix(server, board, nB)) {
@@ -125,13 +131,15 @@ bool OnlineGame::syncBoard(MobileShell& shell, const net::OnlineView& view) {
         rebuildBoard(detail, "the board and the server disagree");
     }
 
-    board = movesToText(hotSeat->game);
-    if (detail.status != "open" && board == server && !hotSeat->gameEnd &&
+    const bool serverHasBoard = movesToText(hotSeat->game) == server;
+    if (detail.status != "open" && serverHasBoard && !hotSeat->gameEnd &&
         hotSeat->game.result == rules::GameResult::Ongoing)
         hotSeat->endGame(serverEnd(detail));
 
     OnlineGameView info = boardInfo();
-    if (hotSeat->state == HotSeatState::GameOver && !hotSeat->animation.active) {
+    // An end is the game's only once the server holds every move on the board: a final move of
+    // the player's that the server refuses ends nothing.
+    if (hotSeat->state == HotSeatState::GameOver && !hotSeat->animation.active && serverHasBoard) {
         std::uint8_t verdict = GameRow::kEnded;
         bool weResigned = false, theyResigned = false;
         if (hotSeat->gameEnd == GameEnd::WhiteResigned || hotSeat->gameEnd == GameEnd::BlackResigned) {
@@ -170,6 +178,7 @@ bool OnlineGame::leaveGame(MobileShell& shell) {
     if (hotSeat) hotSeat->setViewSide(rules::Color::White);
     boardGameId.reset();
     posted = refused = false;
+    dropMoveNotice();
     log("left the game; it stays on the server");
     return shell.onOnlineGame(std::nullopt);
 }

@@ -1,5 +1,6 @@
 // The controller's frame: the services switched on or off, the notices and the Multiplayer
 // count, the shell's online models, the answers to actions, and the board's game.
+#include "net/account_texts.h"
 #include "online/answer_outcome.h"
 #include "online/inbox.h"
 #include "online/online.h"
@@ -13,10 +14,24 @@ namespace {
 
 bool succeeded(int status) { return status >= 200 && status <= 299; }
 
+// The Inbox numbers its notices from 1, so this id is never one of its.
+constexpr std::uint32_t kFailureNoticeId = 0;
+
+// The account ended the session because its tokens were refused, rather than the player
+// logging out: the account says so in its notice.
+bool sessionEnded(const MobileShell& shell) {
+    const std::optional<AccountStatus>& account = shell.accountStatus();
+    return account && account->kind == AccountStatusKind::LoggedOut && account->notice == net::kNoticeLoggedOut;
+}
+
 }  // namespace
 
 bool OnlineGame::update(MobileShell& shell, bool signedIn) {
     online->setEnabled(signedIn);
+    // The game vanishes from the board when the session ends under it: the player is told why,
+    // until they close the notice or sign in again.
+    if (!signedIn && boardGameId && sessionEnded(shell)) failureNotice = NoticeKind::LoggedOut;
+    if (signedIn && failureNotice == NoticeKind::LoggedOut) failureNotice.reset();
     bool changed = pollNotices(shell, signedIn);
     if (!signedIn) {
         wantedGameId.clear();
@@ -44,8 +59,12 @@ bool OnlineGame::update(MobileShell& shell, bool signedIn) {
         changed |= shell.setPlayerRows(makePlayerRows(view));
     changed |= shell.setOnlinePanel(makeOnlinePanel(view));
     if (view.answer.seq != lastAnswerSeq) {
+        // Every answer since the last frame, in order: one that a later answer replaced may be
+        // the refusal of a posted move, which the board must follow.
+        if (view.answers.empty()) onEvent(shell, view.answer);  // the empty answer of a view just reset
+        for (const net::ActionResult& answer : view.answers) onEvent(shell, answer);
         lastAnswerSeq = view.answer.seq;
-        onEvent(shell, view.answer);
+        online->markAnswersHandled(lastAnswerSeq);
         changed = true;
     }
     if (!wantedGameId.empty()) changed |= loadGame(shell, view);
@@ -61,7 +80,7 @@ bool OnlineGame::pollNotices(MobileShell& shell, bool signedIn) {
         online->setEventsLive(false);
         if (presence) presence->setResting(false);
         shownNotice.reset();
-        const bool noticeChanged = shell.onNotice(std::nullopt);
+        const bool noticeChanged = handNotice(shell);
         const bool countChanged = shell.setMultiplayerCount(0);
         return noticeChanged || countChanged;
     }
@@ -81,15 +100,26 @@ bool OnlineGame::pollNotices(MobileShell& shell, bool signedIn) {
         shownNotice.reset();
     else
         shownNotice = snapshot.notices.front();
+    const bool noticeChanged = handNotice(shell);
+    return noticeChanged || countChanged;
+}
+
+bool OnlineGame::handNotice(MobileShell& shell) {
     std::optional<NoticeView> notice;
-    if (shownNotice) {
+    if (failureNotice) {
+        notice = NoticeView{*failureNotice, {}, true, kFailureNoticeId};
+    } else if (shownNotice) {
         const bool declined = shownNotice->kind == NoticeKind::Declined;
         notice = NoticeView{shownNotice->kind, shownNotice->displayName, !declined || !shownNotice->displayName.empty(),
                             static_cast<std::uint32_t>(shownNotice->id)};
     }
-    const bool noticeChanged = shell.onNotice(notice);
-    if (noticeChanged && shownNotice) log(std::string("notice ") + net::noticeKindName(shownNotice->kind) + " shown");
-    return noticeChanged || countChanged;
+    const bool changed = shell.onNotice(notice);
+    if (changed && notice) log(std::string("notice ") + net::noticeKindName(notice->kind) + " shown");
+    return changed;
+}
+
+void OnlineGame::dropMoveNotice() {
+    if (failureNotice == NoticeKind::MoveNotSent) failureNotice.reset();
 }
 
 void OnlineGame::onEvent(MobileShell& shell, const net::ActionResult& result) {
@@ -99,6 +129,7 @@ void OnlineGame::onEvent(MobileShell& shell, const net::ActionResult& result) {
         } else {
             log("move refused " + std::to_string(result.status) + ": the board follows the server");
             refused = true;
+            refusedUnanswered = result.status <= 0;
             refusedAtRevision = result.gameRevision;
             posted = false;
         }
@@ -117,6 +148,12 @@ void OnlineGame::onEvent(MobileShell& shell, const net::ActionResult& result) {
 }
 
 void OnlineGame::onNoticeButton(std::uint32_t noticeId, NoticeButton button) {
+    if (failureNotice && noticeId == kFailureNoticeId) {
+        log(std::string("notice ") + net::noticeKindName(*failureNotice) + ": " +
+            std::string(noticeButtonName(button)));
+        failureNotice.reset();  // Close is its only button
+        return;
+    }
     if (!inbox || !shownNotice || static_cast<std::uint32_t>(shownNotice->id) != noticeId) {
         log("notice gone before its button was handled");
         return;

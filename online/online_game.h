@@ -78,6 +78,7 @@ public:
     std::uint64_t postedPly = 0;
     bool posted = false;
     bool refused = false;
+    bool refusedUnanswered = false;  // the refused move got no answer, or was never sent
     std::uint32_t refusedAtRevision = 0;
     bool resultShown = false;
     std::uint32_t lastAnswerSeq = 0;
@@ -85,9 +86,16 @@ public:
     net::Presence* presence = nullptr;                              // not owned
     std::pair<std::uint32_t, std::uint32_t> lastEventCounts{0, 0};  // game events, challenge events
     std::optional<net::InboxNotice> shownNotice;
+    // A failure of the player's own that nothing else on screen would tell (MoveNotSent or
+    // LoggedOut): shown ahead of the Inbox's notices until closed or no longer true.
+    std::optional<NoticeKind> failureNotice;
 
 private:
     OnlineGameView boardInfo() const;
+    // Hands the shell the failure notice, else the Inbox notice shown; true when it changed.
+    bool handNotice(MobileShell& shell);
+    // A notice about a move of the game on the board ends with that game and with the next post.
+    void dropMoveNotice();
 };
 
 }  // namespace chess

@@ -37,6 +37,9 @@ struct OnlineView {
     std::uint32_t gameRevision = 0;  // +1 per fetch of the focused game that ended, and per move added
 
     ActionResult answer;
+    // Every answer since the reader last marked them handled, oldest first, the newest being
+    // `answer`: an answer that a later one replaces before the reader looks is not lost.
+    std::vector<ActionResult> answers;
     std::uint32_t changes = 0;  // +1 with every change; never reset
 };
 

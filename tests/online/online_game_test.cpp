@@ -1,17 +1,21 @@
 // The online game controller with the real board (plane picking, no GL), the real shell and the
 // real online client on its thread, over a scripted client that plays a small game service: the
-// game put on the board, moves posted and received, a refusal, a resignation, leaving, the
-// requests of the shell, and notice buttons.
+// game put on the board, moves posted and received, refusals (also one overtaken by the next
+// answer, and a refused mating move), a resignation, leaving, the requests of the shell, notice
+// buttons, the notices of a move that never reached the server and of a session that ended, and
+// the board rebuilt from a server it disagrees with.
 #include "online/online_game.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "net/account_texts.h"
 #include "net/json.h"
 #include "net/json_fields.h"
 #include "online/answer_outcome.h"
@@ -21,6 +25,7 @@
 #include "tests/online/fake_client.h"
 #include "tests/ui/generated_atlas.h"
 #include "ui/shell/mobile_shell.h"
+#include "ui/shell/notice.h"
 
 namespace chess {
 namespace {
@@ -55,7 +60,29 @@ protected:
         controller = std::make_unique<OnlineGame>(online.get(), session.hooks(), logs.sink());
         shell.configure(screenMetricsFor(390, 844, 780));
     }
-    void TearDown() override { online->stop(); }
+    void TearDown() override {
+        if (inbox) inbox->stop();
+        online->stop();
+    }
+
+    // A real Inbox for the controller, its events client answering through the handler; a
+    // failed poll backs off for a minute.
+    net::Inbox& attachInbox(FakeClient::Handler handler) {
+        events->answer(std::move(handler));
+        net::InboxDeps deps;
+        deps.client = events;
+        deps.accessToken = [] { return std::string("token"); };
+        deps.renew = [](const std::string&) { return false; };
+        deps.log = logs.sink();
+        deps.backoffFirstMs = deps.backoffMaxMs = 60000;
+        deps.exitWaitMs = 50;
+        deps.pollFloorMs = 5;
+        inbox = std::make_unique<net::Inbox>(kBase, std::move(deps));
+        controller->attach(inbox.get(), nullptr);
+        return *inbox;
+    }
+    // An events feed that is down: the Inbox shows no notice of its own.
+    static HttpResponse feedDown(const HttpRequest&) { return {0, {}, "Couldn't connect to server"}; }
 
     HttpResponse serve(const HttpRequest& request) {
         std::lock_guard lock(mutex);
@@ -80,10 +107,17 @@ protected:
         }
         if (path == "/games/g1/moves") {
             postedBodies.push_back(request.body);
+            if (game.moveStatus == 0) return {0, {}, "Couldn't connect to server"};
             if (game.moveStatus != 200) return {game.moveStatus, R"({"error":"bad_move"})", {}};
             const auto body = net::parseJsonObject(request.body, nullptr);
             game.moves.push_back(body ? net::jsonText(*body, "move") : "");
             return {200, "{\"seq\":" + std::to_string(game.moves.size()) + "}", {}};
+        }
+        if (path == "/games/g1/resign") {
+            game.status = "finished";
+            game.result = game.you == "white" ? "0-1" : "1-0";
+            game.reason = "resignation";
+            return {200, "{}", {}};
         }
         return {404, "{}", {}};
     }
@@ -106,6 +140,16 @@ protected:
         });
     }
     bool logged(const std::string& line) const { return logs.has(line); }
+    // How often the result page opened, and the game-over lines that went with it.
+    long resultPages() const {
+        const auto& ui = shell.uiLog();
+        return std::count(ui.begin(), ui.end(), "ui menu result");
+    }
+    long gameOverLines() const {
+        const std::vector<std::string> lines = logs.lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.starts_with("online: game over: "); });
+    }
 
     // The player's move on the board, as two clicks.
     void play(const char* text) {
@@ -131,6 +175,8 @@ protected:
     testing::BoardSession session;
     std::unique_ptr<net::Online> online;
     std::unique_ptr<OnlineGame> controller;
+    std::shared_ptr<FakeClient> events = std::make_shared<FakeClient>(kBase);
+    std::unique_ptr<net::Inbox> inbox;
     MobileShell shell{&session.board, &ui::testing::generatedAtlas(), "1.0", ShellCallbacks{}, kDragThresholdPoints};
 };
 
@@ -195,11 +241,109 @@ TEST_F(OnlineGameTest, ResignationEndsTheBoardAndOpensTheResultOnce) {
     ASSERT_TRUE(frames([&] { return session.board.gameEnd.has_value(); }));
     EXPECT_EQ(session.board.gameEnd, GameEnd::BlackResigned);
     for (int i = 0; i < 5; ++i) controller->update(shell, true);
-    const auto& ui = shell.uiLog();
-    EXPECT_EQ(std::count(ui.begin(), ui.end(), "ui menu result"), 1);
-    int gameOver = 0;
-    for (const std::string& line : logs.lines()) gameOver += line.rfind("online: game over: ", 0) == 0;
-    EXPECT_EQ(gameOver, 1);
+    EXPECT_EQ(resultPages(), 1);
+    EXPECT_EQ(gameOverLines(), 1);
+}
+
+// A refused move whose answer a later one replaces before the next frame: both answers are
+// handled in order, so the board still follows the server and the game ends there.
+TEST_F(OnlineGameTest, ARefusalOvertakenByTheNextAnswerIsStillHandled) {
+    acceptGame();
+    withGame([](ServiceGame& g) { g.moveStatus = 409; });
+    play("e2e4");
+    controller->update(shell, true);
+    ASSERT_TRUE(logged("online: move posted at ply 1"));
+    controller->apply({OnlineRequestKind::Resign, "", "", ""});
+    // No frame runs until the resignation's answer has replaced the refusal.
+    ASSERT_TRUE(eventually([&] { return online->snapshot().answer.kind == net::OnlineActionKind::Resign; }));
+
+    ASSERT_TRUE(frames([&] { return session.board.gameEnd.has_value(); })) << logs.text();
+    EXPECT_TRUE(logged("online: move refused 409: the board follows the server"));
+    EXPECT_TRUE(logged("online: board rebuilt from the server (a move was refused): 0 moves"));
+    EXPECT_TRUE(session.board.game.moves.empty());
+    EXPECT_EQ(session.board.gameEnd, GameEnd::WhiteResigned);
+    for (int i = 0; i < 5; ++i) controller->update(shell, true);
+    EXPECT_EQ(resultPages(), 1);
+    EXPECT_TRUE(logged("online: game over: White resigned"));
+}
+
+// The player's mating move that the server refuses ends nothing: no result page opens for it,
+// and the end the server then records opens exactly one.
+TEST_F(OnlineGameTest, ARefusedMateOpensNoResultAndTheRealEndOpensOne) {
+    withGame([](ServiceGame& g) {
+        g.moves = {"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6"};
+        g.moveStatus = 409;
+    });
+    acceptGame();
+    play("h5f7");
+    ASSERT_EQ(session.board.game.result, rules::GameResult::WhiteWinsByCheckmate);
+    ASSERT_TRUE(frames([&] { return logged("online: board rebuilt from the server (a move was refused): 6 moves"); }))
+        << logs.text();
+    EXPECT_EQ(resultPages(), 0);
+    EXPECT_EQ(gameOverLines(), 0);
+
+    withGame([](ServiceGame& g) {
+        g.status = "finished";
+        g.result = "1-0";
+        g.reason = "resignation";
+    });
+    ASSERT_TRUE(frames([&] { return session.board.gameEnd.has_value(); })) << logs.text();
+    for (int i = 0; i < 5; ++i) controller->update(shell, true);
+    EXPECT_EQ(resultPages(), 1);
+    EXPECT_EQ(gameOverLines(), 1);
+    EXPECT_TRUE(logged("online: game over: Black resigned"));
+}
+
+// A move that never reached the server jumps back with a notice that says so, until the player
+// closes it; a move the server refused gets none.
+TEST_F(OnlineGameTest, AMoveThatNeverReachedTheServerIsToldWhenItJumpsBack) {
+    attachInbox(feedDown);
+    acceptGame();
+    withGame([](ServiceGame& g) { g.moveStatus = 0; });
+    play("e2e4");
+    ASSERT_TRUE(frames([&] { return shell.notice().has_value(); })) << logs.text();
+    EXPECT_TRUE(logged("online: board rebuilt from the server (a move was refused): 0 moves"));
+    EXPECT_TRUE(session.board.game.moves.empty());
+    EXPECT_EQ(shell.notice()->kind, NoticeKind::MoveNotSent);
+    EXPECT_EQ(noticeText(*shell.notice()),
+              "Your move did not reach Zirn Chess. Check your connection and play it again.");
+    EXPECT_TRUE(logged("online: notice move-not-sent shown"));
+    controller->onNoticeButton(shell.notice()->id, NoticeButton::Close);
+    EXPECT_TRUE(logged("online: notice move-not-sent: Close"));
+    controller->update(shell, true);
+    EXPECT_FALSE(shell.notice());
+
+    withGame([](ServiceGame& g) { g.moveStatus = 409; });
+    play("e2e4");
+    ASSERT_TRUE(frames([&] {
+        return logged("online: move refused 409: the board follows the server") && session.board.game.moves.empty();
+    })) << logs.text();
+    controller->update(shell, true);
+    EXPECT_FALSE(shell.notice());
+}
+
+// The session ending under an online game takes the game off the board with a notice that says
+// why, until the player signs in again; a log-out the player asked for takes it off quietly.
+TEST_F(OnlineGameTest, ASessionEndingUnderAGameIsTold) {
+    attachInbox(feedDown);
+    shell.onAccount({AccountStatusKind::LoggedIn, "Alice", ""});
+    acceptGame();
+    shell.onAccount({AccountStatusKind::LoggedOut, "", net::kNoticeLoggedOut});
+    controller->update(shell, false);
+    EXPECT_FALSE(controller->boardGameId);
+    ASSERT_TRUE(shell.notice());
+    EXPECT_EQ(shell.notice()->kind, NoticeKind::LoggedOut);
+    EXPECT_EQ(noticeText(*shell.notice()), "You were logged out. Log in again.");
+    controller->update(shell, false);
+    EXPECT_TRUE(shell.notice());
+
+    shell.onAccount({AccountStatusKind::LoggedIn, "Alice", ""});
+    acceptGame();
+    EXPECT_FALSE(shell.notice());
+    shell.onAccount({AccountStatusKind::Busy, "Alice", ""});  // logging out, as the player asked
+    controller->update(shell, false);
+    EXPECT_FALSE(controller->boardGameId);
+    EXPECT_FALSE(shell.notice());
 }
 
 TEST_F(OnlineGameTest, ServerEndWithoutResignationAborts) {
@@ -247,7 +391,7 @@ TEST_F(OnlineGameTest, SignedOutTouchesNoNetworkAndLeaves) {
     acceptGame();
     ASSERT_TRUE(eventually([&] { return online->snapshot().gameState == net::OnlineListState::Ready; }));
     controller->apply({OnlineRequestKind::OpenGame, "g2", "", ""});
-    EXPECT_TRUE(controller->update(shell, false) || !controller->boardGameId);
+    EXPECT_TRUE(controller->update(shell, false));  // the game left the shell
     EXPECT_FALSE(controller->boardGameId);
     EXPECT_TRUE(controller->wantedGameId.empty());
     EXPECT_TRUE(logged("online: left the game; it stays on the server"));
@@ -259,8 +403,7 @@ TEST_F(OnlineGameTest, SignedOutTouchesNoNetworkAndLeaves) {
 
 // The events feed's notices through the real Inbox: each button acts on the notice's own ids.
 TEST_F(OnlineGameTest, NoticeButtons) {
-    auto events = std::make_shared<FakeClient>(kBase);
-    events->answer([](const HttpRequest& r) -> HttpResponse {
+    const net::Inbox& feed = attachInbox([](const HttpRequest& r) -> HttpResponse {
         if (r.url.find("/challenges") != std::string::npos) return {200, R"({"incoming":[],"outgoing":[]})", {}};
         if (r.url.find("after=0") != std::string::npos) return {200, R"({"events":[],"next":1})", {}};
         if (r.url.find("after=1&") != std::string::npos)
@@ -275,15 +418,6 @@ TEST_F(OnlineGameTest, NoticeButtons) {
                 {}};
         return {0, {}, "held"};
     });
-    net::InboxDeps deps;
-    deps.client = events;
-    deps.accessToken = [] { return std::string("token"); };
-    deps.renew = [](const std::string&) { return false; };
-    deps.log = logs.sink();
-    deps.backoffFirstMs = deps.backoffMaxMs = 60000;
-    deps.exitWaitMs = 50;
-    net::Inbox inbox(kBase, std::move(deps));
-    controller->attach(&inbox, nullptr);
 
     const auto shownNext = [&](NoticeKind kind) {
         return frames([&] { return controller->shownNotice && controller->shownNotice->kind == kind; });
@@ -309,7 +443,7 @@ TEST_F(OnlineGameTest, NoticeButtons) {
     ASSERT_TRUE(frames([&] { return controller->shownNotice && controller->shownNotice->challenge == "c7"; }));
     controller->onNoticeButton(controller->shownNotice->id, NoticeButton::DeclineAndBlock);
     EXPECT_TRUE(sent(R"(POST /challenges/c7/decline {"block":true})"));
-    EXPECT_TRUE(inbox.snapshot().incoming.empty());
+    EXPECT_TRUE(feed.snapshot().incoming.empty());
 
     ASSERT_TRUE(shownNext(NoticeKind::Accepted));
     controller->onNoticeButton(controller->shownNotice->id, NoticeButton::Open);
@@ -321,20 +455,36 @@ TEST_F(OnlineGameTest, NoticeButtons) {
     EXPECT_TRUE(logged("online: notice declined: Later"));
     ASSERT_TRUE(frames([&] { return !controller->shownNotice && controller->boardGameId == "g1"; }));
     for (std::size_t i = before; i < client.count(); ++i) EXPECT_EQ(client.requests()[i].method, "GET");
-    inbox.stop();
 }
 
-// Answers to the player's challenges: a conflict with an open game puts that game on the board,
-// a challenge sent is noted for the Inbox once per matching player row.
+// Answers to the player's challenges: a conflict with an open game puts that game on the board;
+// a challenge sent is noted for the Inbox, whose notice then names the player who declined it
+// although the events feed names that player by id only.
 TEST_F(OnlineGameTest, ChallengeAnswers) {
+    std::atomic<bool> declined = false;
+    attachInbox([&declined](const HttpRequest& r) -> HttpResponse {
+        if (r.url.find("/challenges") != std::string::npos) return {200, R"({"incoming":[],"outgoing":[]})", {}};
+        if (declined && r.url.find("after=0") != std::string::npos)
+            return {200, R"({"events":[{"kind":"challenge_declined","challenge":"c8","player":"p4"}],"next":1})", {}};
+        return {200, R"({"events":[],"next":)" + std::string(declined ? "1" : "0") + "}", {}};
+    });
+
     controller->update(shell, true);
     online->setFocus(net::OnlineFocus::Players, "");
     ASSERT_TRUE(eventually([&] { return online->snapshot().players.size() == 2; }));
     controller->apply({OnlineRequestKind::Challenge, "p5", "", ""});
     ASSERT_TRUE(frames([&] { return controller->boardGameId == "g1"; }));
     EXPECT_EQ(controller->lastAnswerSeq, 1u);
-    const net::ActionResult answer = online->snapshot().answer;
-    EXPECT_EQ(answerOutcome(answer).outcome, AnswerOutcome::OpenGame);
+    EXPECT_EQ(answerOutcome(online->snapshot().answer).outcome, AnswerOutcome::OpenGame);
+
+    controller->apply({OnlineRequestKind::Challenge, "p4", "", ""});
+    ASSERT_TRUE(frames([&] { return controller->lastAnswerSeq == 2; }));
+    declined = true;
+    ASSERT_TRUE(frames([&] { return controller->shownNotice.has_value(); }));
+    EXPECT_EQ(controller->shownNotice->kind, NoticeKind::Declined);
+    EXPECT_EQ(controller->shownNotice->displayName, "Di");
+    ASSERT_TRUE(shell.notice());
+    EXPECT_TRUE(shell.notice()->nameKnown);
 }
 
 // A controller with no board keeps working and never reaches for one.
@@ -356,8 +506,61 @@ TEST(OnlineGameWithoutBoard, SyncDoesNothing) {
     ASSERT_EQ(controller.boardGameId, "g1");
     EXPECT_FALSE(controller.syncBoard(shell, view));
     controller.rebuildBoard(*view.game, "the board and the server disagree");
-    EXPECT_TRUE(controller.leaveGame(shell) || !controller.boardGameId);
+    EXPECT_TRUE(controller.leaveGame(shell));  // the shell had the game
+    EXPECT_FALSE(controller.boardGameId);
     online.stop();
+}
+
+// What the board does when the server's moves no longer follow from it: a board game loaded
+// from the server, then a server game that differs from it in one way.
+TEST(OnlineGameRebuild, TheBoardFollowsAServerItDisagreesWith) {
+    struct Case {
+        const char* what;
+        rules::Color you;
+        std::vector<std::string> loaded, server;
+        std::string line;                // the controller's log line
+        std::vector<std::string> board;  // the board's moves afterwards
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"a board move of the wrong colour", rules::Color::Black, {"e2e4"}, {},
+         "online: board rebuilt from the server (the board and the server disagree): 0 moves", {}},
+        {"other moves at equal counts", rules::Color::White, {"e2e4"}, {"d2d4"},
+         "online: board rebuilt from the server (the board and the server disagree): 1 moves", {"d2d4"}},
+        {"counts two apart", rules::Color::White, {}, {"e2e4", "e7e5"},
+         "online: board rebuilt from the server (the board and the server disagree): 2 moves", {"e2e4", "e7e5"}},
+        {"the server's new move is the player's own", rules::Color::White, {}, {"e2e4"},
+         "online: board rebuilt from the server (their move does not fit the board): 1 moves", {"e2e4"}},
+        {"the server's new move is not legal", rules::Color::White, {"e2e4"}, {"e2e4", "e7e4"},
+         "online: the server's moves could not be read", {"e2e4"}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeClient client{kBase};
+        net::OnlineDeps deps;
+        deps.client = &client;
+        net::Online online(kBase, std::move(deps));  // never enabled: nothing is posted
+        testing::BoardSession session;
+        LogLines logs;
+        OnlineGame controller(&online, session.hooks(), logs.sink());
+        MobileShell shell{&session.board, &ui::testing::generatedAtlas(), "1.0", ShellCallbacks{},
+                          kDragThresholdPoints};
+        net::OnlineView view;
+        view.gameState = net::OnlineListState::Ready;
+        view.game = net::GameDetail{"g1", c.you, "p2", "Bob", c.loaded, "open", "", "", 0};
+        controller.wantedGameId = "g1";
+        controller.loadGame(shell, view);
+        ASSERT_EQ(movesToText(session.board.game), c.loaded);
+
+        view.game->moves = c.server;
+        ++view.gameRevision;
+        controller.syncBoard(shell, view);
+        EXPECT_TRUE(logs.has(c.line)) << logs.text();
+        EXPECT_EQ(movesToText(session.board.game), c.board);
+        EXPECT_EQ(client.count(), 0u);
+        online.stop();
+    }
 }
 
 }  // namespace

@@ -8,14 +8,7 @@ namespace {
 using rules::Color;
 
 net::GameSummary summary(const char* status, const char* result, Color you) {
-    net::GameSummary game;
-    game.game = "g";
-    game.player = "p";
-    game.displayName = "Ann";
-    game.you = you;
-    game.status = status;
-    game.result = result;
-    return game;
+    return net::GameSummary{"g", "p", "Ann", you, false, status, result, ""};
 }
 
 // A view whose "your games" were read in full.

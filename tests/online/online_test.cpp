@@ -415,6 +415,33 @@ TEST_F(OnlineTest, SigningOutDropsQueuedActionsAndRestartsTheAnswerNumbers) {
     EXPECT_EQ(client.lines(), (std::vector<std::string>{R"(POST /challenges {"player":"p1"})", "DELETE /blocks/p3"}));
 }
 
+// Every answer stays in the view, oldest first, until the reader has handled it, so that none
+// is lost to the next one; signing out drops them with the rest of the view.
+TEST_F(OnlineTest, AnswersStayUntilHandled) {
+    auto online = make();
+    online->setEnabled(true);
+    online->withdraw("c1");
+    online->unblock("p3");
+    ASSERT_TRUE(eventually([&] { return online->snapshot().answer.seq == 2; }));
+    const auto kinds = [&] {
+        std::vector<std::pair<OnlineActionKind, std::uint32_t>> out;
+        for (const ActionResult& answer : online->snapshot().answers) out.emplace_back(answer.kind, answer.seq);
+        return out;
+    };
+    using Kinds = std::vector<std::pair<OnlineActionKind, std::uint32_t>>;
+    EXPECT_EQ(kinds(), (Kinds{{OnlineActionKind::Withdraw, 1}, {OnlineActionKind::Unblock, 2}}));
+    online->markAnswersHandled(1);
+    EXPECT_EQ(kinds(), (Kinds{{OnlineActionKind::Unblock, 2}}));
+    online->markAnswersHandled(2);
+    EXPECT_EQ(kinds(), Kinds{});
+    online->accept("c2");
+    ASSERT_TRUE(eventually([&] { return online->snapshot().answer.seq == 3; }));
+    EXPECT_EQ(kinds(), (Kinds{{OnlineActionKind::Accept, 3}}));
+    online->setEnabled(false);
+    EXPECT_EQ(kinds(), Kinds{});
+    online->stop();
+}
+
 TEST_F(OnlineTest, TheRequestLogKeepsTheNewestThousandLines) {
     token = "";
     auto online = make();

@@ -28,6 +28,9 @@ TEST(NoticeTexts, KindsButtonsAndSentences) {
     EXPECT_EQ(noticeText({NoticeKind::Declined, "Bob", true, 1}), "Bob declined your challenge.");
     EXPECT_EQ(noticeText({NoticeKind::Declined, "", false, 1}), "Your challenge was declined.");
     EXPECT_EQ(noticeText({NoticeKind::GameOver, "Bob", true, 1}), "Game over against Bob.");
+    EXPECT_EQ(noticeText({NoticeKind::MoveNotSent, "", true, 0}),
+              "Your move did not reach Zirn Chess. Check your connection and play it again.");
+    EXPECT_EQ(noticeText({NoticeKind::LoggedOut, "", true, 0}), "You were logged out. Log in again.");
     EXPECT_EQ(noticeText({NoticeKind(9), "Bob", true, 1}), "");
 
     using B = NoticeButton;
@@ -40,9 +43,13 @@ TEST(NoticeTexts, KindsButtonsAndSentences) {
     EXPECT_EQ(buttons(NoticeKind::Moved), (std::vector<B>{B::Open, B::Later}));
     EXPECT_EQ(buttons(NoticeKind::Declined), (std::vector<B>{B::Close}));
     EXPECT_EQ(buttons(NoticeKind::GameOver), (std::vector<B>{B::Open, B::Close}));
-    EXPECT_TRUE(buttons(NoticeKind(5)).empty());
+    EXPECT_EQ(buttons(NoticeKind::MoveNotSent), (std::vector<B>{B::Close}));
+    EXPECT_EQ(buttons(NoticeKind::LoggedOut), (std::vector<B>{B::Close}));
+    EXPECT_TRUE(buttons(NoticeKind(9)).empty());
     EXPECT_EQ(noticeKindKey(NoticeKind::GameOver), "game-over");
-    EXPECT_EQ(noticeKindKey(NoticeKind(5)), "?");
+    EXPECT_EQ(noticeKindKey(NoticeKind::MoveNotSent), "move-not-sent");
+    EXPECT_EQ(noticeKindKey(NoticeKind::LoggedOut), "logged-out");
+    EXPECT_EQ(noticeKindKey(NoticeKind(9)), "?");
 }
 
 // One step of shortening as the rule reads: the last space unless it is the first byte, else

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "net/account_texts.h"
 #include "ui/shell/ui_texts.h"
 #include "ui/text/text_layout.h"
 #include "ui/text/text_measures.h"
@@ -31,6 +32,9 @@ std::string_view noticeTemplate(const NoticeView& notice) {
         case NoticeKind::Declined:
             return notice.nameKnown ? "{name} declined your challenge." : "Your challenge was declined.";
         case NoticeKind::GameOver: return "Game over against {name}.";
+        case NoticeKind::MoveNotSent:
+            return "Your move did not reach Zirn Chess. Check your connection and play it again.";
+        case NoticeKind::LoggedOut: return net::kNoticeLoggedOut;
     }
     return {};
 }
@@ -82,6 +86,8 @@ std::string_view noticeKindKey(NoticeKind kind) {
         case NoticeKind::Moved: return "moved";
         case NoticeKind::Declined: return "declined";
         case NoticeKind::GameOver: return "game-over";
+        case NoticeKind::MoveNotSent: return "move-not-sent";
+        case NoticeKind::LoggedOut: return "logged-out";
     }
     return "?";
 }
@@ -93,7 +99,9 @@ std::span<const NoticeButton> noticeButtons(NoticeKind kind) {
         case NoticeKind::Challenge: return kChallengeButtons;
         case NoticeKind::Accepted:
         case NoticeKind::Moved: return kOpenButtons;
-        case NoticeKind::Declined: return kCloseButton;
+        case NoticeKind::Declined:
+        case NoticeKind::MoveNotSent:
+        case NoticeKind::LoggedOut: return kCloseButton;
         case NoticeKind::GameOver: return kGameOverButtons;
     }
     return {};

@@ -18,7 +18,8 @@ namespace ui {
 struct TextAtlas;
 }
 
-// "challenge", "accepted", "moved", "declined", "game-over"; "?" for other values.
+// "challenge", "accepted", "moved", "declined", "game-over", "move-not-sent", "logged-out"; "?"
+// for other values.
 std::string_view noticeKindKey(NoticeKind kind);
 
 // The notice's sentence with the name filled in; a Declined notice without a known name says

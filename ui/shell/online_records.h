@@ -114,8 +114,18 @@ struct OnlinePanel {
     std::vector<PlayerRow> blocked;
 };
 
-// The events of online play that the shell shows as a notice.
-enum class NoticeKind : std::uint8_t { Challenge = 0, Accepted = 1, Moved = 2, Declined = 3, GameOver = 4 };
+// The events of online play that the shell shows as a notice: the first five come from the
+// events feed; the last two tell the player of a failure of their own that would otherwise
+// pass unseen (a move that never reached the server, a session that ended during a game).
+enum class NoticeKind : std::uint8_t {
+    Challenge = 0,
+    Accepted = 1,
+    Moved = 2,
+    Declined = 3,
+    GameOver = 4,
+    MoveNotSent = 5,
+    LoggedOut = 6,
+};
 
 // The notice to show.
 struct NoticeView {

@@ -1,9 +1,18 @@
-// Roads 4 and 5: a move the service refuses leaves the board to follow the server; a move
-// answered 401 once is sent again after exactly one renewal, and the game goes on.
+// Roads 4 and 5: a move the service refuses leaves the board to follow the server, also when
+// the mover's Resign is answered right behind the refusal; a move answered 401 once is sent
+// again after exactly one renewal, and the game goes on.
 #include "tests/app/two_players/two_players.h"
 
 namespace chess::testing {
 namespace {
+
+// Black's e7e5 by clicks on the board after 1.e2e4; the board posts it.
+void postE7E5(Player& black, const rules::Game& game, std::size_t from) {
+    ASSERT_TRUE(black.clickSquare(game.current, "e7"));
+    ASSERT_TRUE(black.await("hot-seat: select e7 ", from));
+    ASSERT_TRUE(black.clickSquare(game.current, "e5"));
+    ASSERT_TRUE(black.await("online: move posted at ply 2\n", from));
+}
 
 TEST_F(TwoPlayers, ARefusedMoveLeavesTheBoardToFollowTheServer) {
     startSignedIn();
@@ -12,10 +21,7 @@ TEST_F(TwoPlayers, ARefusedMoveLeavesTheBoardToFollowTheServer) {
 
     ASSERT_TRUE(control.order("refuse-move", R"({"player":"bob"})"));
     const std::size_t a = alice.mark(), b = bob.mark();
-    ASSERT_TRUE(bob.clickSquare(game.current, "e7"));
-    ASSERT_TRUE(bob.await("hot-seat: select e7 ", b));
-    ASSERT_TRUE(bob.clickSquare(game.current, "e5"));
-    ASSERT_TRUE(bob.await("online: move posted at ply 2\n", b));
+    ASSERT_NO_FATAL_FAILURE(postE7E5(bob, game, b));
     ASSERT_TRUE(bob.await("online: move 409 refused\n", b));
     ASSERT_TRUE(bob.await("online: move refused 409: the board follows the server\n", b));
     ASSERT_TRUE(bob.await("online: board rebuilt from the server (a move was refused): 1 moves\n", b));
@@ -24,6 +30,45 @@ TEST_F(TwoPlayers, ARefusedMoveLeavesTheBoardToFollowTheServer) {
 
     // The same move again goes through.
     ASSERT_NO_FATAL_FAILURE(play("e7e5"));
+    quitCleanly(alice);
+    quitCleanly(bob);
+}
+
+// Bob's move is held at the service while he resigns, so that the Resign waits behind it and
+// is answered right after the refusal, most often before the next frame. Bob's board still
+// follows the server, both boards end with his resignation, and each window opens its result
+// page once.
+TEST_F(TwoPlayers, AMoveRefusedWhileAResignWaitsLeavesBothBoardsWithTheServer) {
+    startSignedIn();
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    ASSERT_NO_FATAL_FAILURE(play("e2e4"));
+
+    const std::string moves = "/api/v1/games/" + gameId() + "/moves";
+    ASSERT_TRUE(control.order("delay", R"({"path":")" + moves + R"(","method":"POST","ms":8000})"));
+    ASSERT_TRUE(control.order("refuse-move", R"({"player":"bob"})"));
+    const std::size_t a = alice.mark(), b = bob.mark();
+    ASSERT_NO_FATAL_FAILURE(postE7E5(bob, game, b));
+    ASSERT_TRUE(bob.clickControl("Resign"));
+    ASSERT_TRUE(bob.chooseRow("Resign", b));
+    ASSERT_TRUE(bob.await("ui menu resign confirmed\n", b));
+    ASSERT_FALSE(bob.saw("online: move 409", b)) << "the move was answered before the Resign was queued";
+
+    ASSERT_TRUE(bob.await("online: move 409 refused\n", b));
+    ASSERT_TRUE(bob.await("online: resign 200\n", b));
+    ASSERT_TRUE(bob.await("online: move refused 409: the board follows the server\n", b));
+    ASSERT_TRUE(bob.await("online: board rebuilt from the server (a move was refused): 1 moves\n", b));
+    for (Player* player : {&alice, &bob}) {
+        const std::size_t from = player == &alice ? a : b;
+        ASSERT_TRUE(player->await("hot-seat: game-over black resigned\n", from));
+        ASSERT_TRUE(player->await("ui menu result\n", from));
+    }
+    ASSERT_TRUE(bob.await("menu: online 'You resigned – Alice won'\n", b));
+    ASSERT_TRUE(alice.await("menu: online 'Bob resigned – you won'\n", a));
+    EXPECT_FALSE(alice.saw("online: their move at ply 2", a));
+    for (Player* player : {&alice, &bob}) {
+        const std::string out = player->out();
+        EXPECT_EQ(out.find("ui menu result\n"), out.rfind("ui menu result\n")) << out;
+    }
     quitCleanly(alice);
     quitCleanly(bob);
 }
