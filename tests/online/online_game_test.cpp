@@ -464,9 +464,11 @@ TEST_F(OnlineGameTest, ChallengeAnswers) {
     std::atomic<bool> declined = false;
     attachInbox([&declined](const HttpRequest& r) -> HttpResponse {
         if (r.url.find("/challenges") != std::string::npos) return {200, R"({"incoming":[],"outgoing":[]})", {}};
-        if (declined && r.url.find("after=0") != std::string::npos)
-            return {200, R"({"events":[{"kind":"challenge_declined","challenge":"c8","player":"p4"}],"next":1})", {}};
-        return {200, R"({"events":[],"next":)" + std::string(declined ? "1" : "0") + "}", {}};
+        // The decline comes after the history that a sign-in replays, as news.
+        if (r.url.find("after=0") != std::string::npos) return {200, R"({"events":[],"next":1})", {}};
+        if (declined && r.url.find("after=1") != std::string::npos)
+            return {200, R"({"events":[{"kind":"challenge_declined","challenge":"c8","player":"p4"}],"next":2})", {}};
+        return {200, R"({"events":[],"next":)" + std::string(declined ? "2" : "1") + "}", {}};
     });
 
     controller->update(shell, true);
