@@ -265,6 +265,19 @@ describe('players and presence', () => {
     assert.equal((await alice.call('DELETE', '/presence')).status, 204);
     assert.deepEqual((await bob.call('GET', '/online')).body, { players: [] });
   });
+
+  test('online players come first, each group in account order, across pages', async () => {
+    const RECORD = { wins: 0, losses: 0, draws: 0 };
+    await bob.call('PUT', '/presence');
+    const first = (await alice.call('GET', '/players?limit=1')).body;
+    assert.deepEqual(first.players, [{ ...BOB, online: true, you: false, record: RECORD }]);
+    const second = (await alice.call('GET', `/players?limit=1&cursor=${first.next}`)).body;
+    assert.deepEqual(second.players, [{ ...ALICE, online: false, you: true, record: RECORD }]);
+    await alice.call('PUT', '/presence');
+    const all = (await alice.call('GET', '/players')).body.players;
+    assert.deepEqual(all.slice(0, 2).map((p) => [p.player, p.online]), [['alice', true], ['bob', true]]);
+    assert.ok(all.slice(2).every((p) => !p.online), JSON.stringify(all));
+  });
 });
 
 describe('ids in paths', () => {
