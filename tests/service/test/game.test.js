@@ -324,6 +324,15 @@ describe('control route', () => {
     assert.deepEqual((await bob.call('GET', '/record')).body, { error: 'invalid_token' });
   });
 
+  test('a made-up answer can wait for one path and method', async () => {
+    await service.control('fail', { player: 'alice', path: '/api/v1/games/g', method: 'GET', status: 200, body: { status: 'made up' } });
+    assert.equal((await alice.call('GET', '/record')).status, 200);
+    assert.equal((await alice.call('POST', '/games/g1/resign')).status, 404);
+    assert.deepEqual((await alice.call('GET', '/games/g1')).body, { status: 'made up' });
+    assert.deepEqual((await alice.call('GET', '/games/g1')).body, { error: 'no_game' });
+    await assert.rejects(service.control('fail', { player: 'alice', path: 'games', status: 200 }), /path must begin with/);
+  });
+
   test('the next move is refused as told, and the game stays as it was', async () => {
     const { game } = await startGame();
     await service.control('refuse-move', { game });
