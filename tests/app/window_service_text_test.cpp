@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "net/token_store.h"
 #include "tests/app/window_fixture.h"
 #include "tests/support/service_calls.h"
 
@@ -26,21 +25,12 @@ std::string forged(const std::string& what) {
     return "\"" + what + R"(\r\nzirn-chess: PASS forged )" + what + R"(\u001b[2J\u001b]0;owned\u0007\u009b31m\u202e")";
 }
 
-class WindowServiceText : public testing::WindowAccount {
+class WindowServiceText : public testing::WindowRestored {
 protected:
-    void SetUp() override {
-        alice_ = testing::signInTokens(*service_, "alice");
-        ASSERT_FALSE(alice_.refresh.empty()) << "alice could not sign in";
-        std::string error;
-        ASSERT_TRUE(net::makeTokenStoreAt(dir / "account")->save({alice_.refresh, "Alice"}, &error)) << error;
-    }
-
     static void control(const std::string& name, const std::string& body) {
         const net::HttpResponse answer = testing::sendTo("POST", service_->control(name), body);
         ASSERT_EQ(answer.status, 200) << name << ": " << answer.body;
     }
-
-    testing::PlayerTokens alice_;
 };
 
 TEST_F(WindowServiceText, ForgedServiceTextsStayInsideTheirLines) {
