@@ -1,13 +1,17 @@
 #include "app/log_sink.h"
 
 #include <ostream>
+#include <utility>
+
+#include "net/text_guard.h"
 
 namespace chess {
 
 LogSink makeLogSink(PendingLines& pending) {
     return [&pending](const std::string& line) {
+        std::string shown = net::withoutControlBytes(line);
         const std::lock_guard lock(pending.mutex);
-        pending.lines.push_back(line);
+        pending.lines.push_back(std::move(shown));
     };
 }
 

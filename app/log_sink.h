@@ -17,7 +17,10 @@ struct PendingLines {
 // Where every component logs a whole line; it adds no prefix and may be called from any thread.
 using LogSink = std::function<void(const std::string&)>;
 
-// A sink that appends to the pending lines under their mutex; they must outlive it.
+// A sink that appends to the pending lines under their mutex; they must outlive it. Lines
+// carry the services' texts (codes, states, ids, names), so each goes through the text guard
+// here, once for every component: no outside text can split a line, forge one or reach the
+// terminal as a command.
 LogSink makeLogSink(PendingLines& pending);
 
 // Takes the pending lines out and prints each with a newline and a flush, outside the lock.

@@ -1,5 +1,6 @@
-// Loading the token file on any content. The file is an anonymous memory file reached
-// through /proc, so runs leave nothing behind.
+// Loading the token file on any content: one token line, and a name that went through the text
+// guard. The file is an anonymous memory file reached through /proc, so runs leave nothing
+// behind.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/guarded_text.h"
 #include "net/token_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto account = store->load(&error);
     close(fd);
     if (account && (account->refreshToken.empty() || account->refreshToken.find('\n') != std::string::npos ||
-                    account->userName.find('\n') != std::string::npos))
+                    !chess::fuzz::isGuardedText(account->userName)))
         std::abort();
     if (!account && error.empty()) std::abort();  // the file exists, so a refusal says why
     return 0;

@@ -5,9 +5,14 @@
 
 namespace chess::net {
 
-// An outside text (a provider's error code, a token claim, a callback value) without the bytes
-// below 0x20 and 0x7F, so that it cannot break or forge a log line. Other bytes, UTF-8
-// included, stay.
+// An outside text (a service's code, status or id, a display name, a token claim, a callback
+// value) as it may be shown or logged: without the characters that a terminal or a viewer
+// takes as commands rather than text, so that it can neither break nor forge a log line nor
+// turn the text around it. Removed are the C0 controls and DEL, the C1 controls
+// (U+0080 to U+009F), the line and paragraph separators (U+2028, U+2029), the bidirectional
+// embeddings and overrides (U+202A to U+202E) and isolates (U+2066 to U+2069), and every byte
+// that is not part of well-formed UTF-8. Every other character stays as it was, so the result
+// is well-formed UTF-8 and guarding it again changes nothing.
 std::string withoutControlBytes(std::string_view text);
 
 }  // namespace chess::net

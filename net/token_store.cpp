@@ -10,6 +10,8 @@
 #include <fstream>
 #include <vector>
 
+#include "net/text_guard.h"
+
 namespace chess::net {
 namespace {
 
@@ -62,6 +64,8 @@ public:
             std::getline(in, account.refreshToken);
             std::getline(in, account.userName);
         }
+        // The file is outside text like any other: its name goes on screen and into the log.
+        account.userName = withoutControlBytes(account.userName);
         if (!in && (!in.is_open() || in.bad())) return fail(error, path_.string() + ": cannot be read");
         if (account.refreshToken.empty()) return fail(error, path_.string() + ": empty");
         return account;

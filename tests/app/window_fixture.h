@@ -14,10 +14,12 @@
 #include "board/camera.h"
 #include "board/hot_seat.h"
 #include "board/plane_pick.h"
+#include "net/token_store.h"
 #include "rules/notation.h"
 #include "tests/app/program_run.h"
 #include "tests/app/x_server.h"
 #include "tests/support/local_service.h"
+#include "tests/support/service_calls.h"
 #include "tests/support/temp_dir.h"
 
 namespace chess::testing {
@@ -143,6 +145,19 @@ protected:
     }
 
     static inline std::unique_ptr<LocalService> service_;
+};
+
+// Alice logged in on an earlier run: the game restores her session from the token file.
+class WindowRestored : public WindowAccount {
+protected:
+    void SetUp() override {
+        alice_ = signInTokens(*service_, "alice");
+        ASSERT_FALSE(alice_.refresh.empty()) << "alice could not sign in";
+        std::string error;
+        ASSERT_TRUE(net::makeTokenStoreAt(dir / "account")->save({alice_.refresh, "Alice"}, &error)) << error;
+    }
+
+    PlayerTokens alice_;
 };
 
 }  // namespace chess::testing

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "net/token_store.h"
 #include "tests/app/window_fixture.h"
 #include "tests/support/service_calls.h"
 
@@ -28,16 +27,8 @@ using testing::ProgramRun;
 
 constexpr std::uint8_t kBadge[3] = {0x6B, 0x4A, 0x32};  // the Multiplayer count badge
 
-class WindowOnline : public testing::WindowAccount {
+class WindowOnline : public testing::WindowRestored {
 protected:
-    void SetUp() override {
-        alice_ = testing::signInTokens(*service_, "alice");
-        ASSERT_FALSE(alice_.refresh.empty()) << "alice could not sign in";
-        // The game restores the session from the token file, as after an earlier login.
-        std::string error;
-        ASSERT_TRUE(net::makeTokenStoreAt(dir / "account")->save({alice_.refresh, "Alice"}, &error)) << error;
-    }
-
     // A phone-sized window on the service; `api` replaces the service's game API.
     std::vector<std::string> windowArgs(const std::string& api = "") const {
         std::vector<std::string> args = accountArgs();
@@ -69,8 +60,6 @@ protected:
             }
         return count;
     }
-
-    testing::PlayerTokens alice_;
 };
 
 TEST_F(WindowOnline, ARestoredSessionFillsTheMultiplayerPagesAndSignsOutLast) {

@@ -125,6 +125,15 @@ TEST(LogSink, EveryLineOfEveryThreadIsPrintedOnce) {
     EXPECT_EQ(again.str(), "");
 }
 
+// A worker's line holding a service's text is still one line, and says nothing to the terminal.
+TEST(LogSink, OutsideTextCannotSplitOrForgeALine) {
+    PendingLines pending;
+    makeLogSink(pending)("online: move 409 x\r\nzirn-chess: PASS forged\x1B[2J\u009B0m\u202Eok");
+    std::ostringstream printed;
+    drainPendingLines(pending, printed);
+    EXPECT_EQ(printed.str(), "online: move 409 xzirn-chess: PASS forged[2J0mok\n");
+}
+
 TEST(StartupFailure, DetailJoinsTheLastGlfwError) {
     EXPECT_EQ(joinLines("reason", ""), "reason");
     EXPECT_EQ(joinLines("reason", "glfw error 65544: X11"), "reason\nglfw error 65544: X11");

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "net/base64url.h"
-#include "net/text_guard.h"
 
 namespace chess::net {
 namespace {
@@ -182,16 +181,6 @@ TEST(OidcAnswer, TokenResponses) {
         EXPECT_EQ(response.error, c.error);
         EXPECT_EQ(response.errorDescription, c.description);
     }
-}
-
-TEST(OutsideText, ControlBytesAreRemoved) {
-    std::string all;
-    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-    std::string kept;
-    for (int b = 0x20; b < 256; ++b)
-        if (b != 0x7F) kept += static_cast<char>(b);
-    EXPECT_EQ(withoutControlBytes(all), kept);
-    EXPECT_EQ(withoutControlBytes("line\r\nzirn-chess: PASS"), "linezirn-chess: PASS");
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST(TokenStore, LoadEdgeCases) {
         {"RT", SavedAccount{"RT", ""}, nullptr},
         {"RT\n", SavedAccount{"RT", ""}, nullptr},
         {"RT\nName", SavedAccount{"RT", "Name"}, nullptr},
-        {"RT\r\nName\r\n", SavedAccount{"RT\r", "Name\r"}, nullptr},
+        {"RT\r\nName\r\n", SavedAccount{"RT\r", "Name"}, nullptr},  // the token as it is, the name guarded
         {"RT\nName\nthird\nfourth\n", SavedAccount{"RT", "Name"}, nullptr},
         {"", std::nullopt, "empty"},
         {"\nName\n", std::nullopt, "empty"},
@@ -176,6 +176,27 @@ TEST(TokenStore, LoadEdgeCases) {
             EXPECT_EQ(loaded->refreshToken, c.account->refreshToken);
             EXPECT_EQ(loaded->userName, c.account->userName);
         }
+    }
+}
+
+// Whoever wrote the file, its name reaches the screen and the log only through the text guard.
+TEST(TokenStore, TheLoadedNameHoldsNoControlCharacters) {
+    const struct {
+        std::string written, loaded;
+    } cases[] = {
+        {std::string("\x1B[31mMal") + '\0' + "lory\a", "[31mMallory"},
+        {"Eve\u009B2J\u202Eevil\u2066", "Eve2Jevil"},
+        {"Bad\xC3", "Bad"},
+        {"Zo\u00EB \u0141ukasz \u6771\u4EAC", "Zo\u00EB \u0141ukasz \u6771\u4EAC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loaded);
+        TempDir folder;
+        writeFile(folder.path / "account", "RT\n" + c.written + "\n");
+        const auto loaded = makeTokenStoreAt(folder.path / "account")->load(nullptr);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->refreshToken, "RT");
+        EXPECT_EQ(loaded->userName, c.loaded);
     }
 }
 

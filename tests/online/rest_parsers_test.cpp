@@ -315,7 +315,7 @@ TEST(RestParsers, Blocks) {
         });
 }
 
-TEST(RestParsers, DisplayNamesLoseControlBytesOnly) {
+TEST(RestParsers, DisplayNamesLoseControlCharactersOnly) {
     const struct {
         std::string text, expected;
     } cases[] = {
@@ -326,7 +326,8 @@ TEST(RestParsers, DisplayNamesLoseControlBytesOnly) {
          "Ab"},
         {" spaced ", " spaced "},
         {"Zo\xC3\xAB \xE2\x80\x93 \xF0\x9F\x98\x80", "Zo\xC3\xAB \xE2\x80\x93 \xF0\x9F\x98\x80"},
-        {"\x80\xFF", "\x80\xFF"},
+        {"\x80\xFF", ""},                       // not UTF-8
+        {"Eve\u009B31m\u202Eevil", "Eve31mevil"},  // a C1 escape and an override
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(stripControlCharacters(c.text), c.expected);

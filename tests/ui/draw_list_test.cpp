@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/ui/shell_fixture.h"
+#include "ui/text/text_measures.h"
 
 namespace chess::testing {
 namespace {
@@ -77,7 +78,8 @@ TEST_F(ShellTest, HoverRingsPressedStatesAndTheMultiplayerBadge) {
     EXPECT_EQ(ring.radius, 8);
     EXPECT_EQ(ring.colour, 0xE6D3B0u);
 
-    // The count badge at the right end, the label narrowed by as much on both sides.
+    // The count badge at the right end; the label's room, padding included, ends where the
+    // badge begins.
     const UiRect& button = shell.layout().multiplayer;
     const DrawItem& badge = byId(items, "control:Multiplayer:count");
     const DrawItem& label = byId(items, "label:Multiplayer");
@@ -85,8 +87,9 @@ TEST_F(ShellTest, HoverRingsPressedStatesAndTheMultiplayerBadge) {
     EXPECT_EQ(badge.rect.h, 20);
     EXPECT_EQ(badge.radius, 10);
     EXPECT_EQ(badge.colour, 0x6B4A32u);
-    EXPECT_EQ(label.rect.x - button.x, 6 + badge.rect.w);
-    EXPECT_FLOAT_EQ(label.rect.x + label.rect.w, button.x + button.w - 6 - badge.rect.w);
+    EXPECT_EQ(label.rect.x, button.x);
+    EXPECT_FLOAT_EQ(label.rect.x + label.rect.w - 6, badge.rect.x);
+    EXPECT_EQ(label.textSize, 16);
     EXPECT_EQ(byId(items, "control:Multiplayer:count:3").text, "3");
 
     // A pressed control shows it whatever the hover; no ring while the press lasts.
@@ -102,6 +105,28 @@ TEST_F(ShellTest, HoverRingsPressedStatesAndTheMultiplayerBadge) {
     items = shell.draw();
     EXPECT_EQ(items.back().id, "label:Multiplayer");
     EXPECT_EQ(items.back().rect.w, button.w);
+}
+
+// A tablet in landscape gives the button two controls' width: room for the label at its full
+// size beside a one-digit badge, and never a label that runs into the badge.
+TEST_F(ShellTest, TheMultiplayerLabelKeepsItsSizeBesideTheBadge) {
+    shell.configure(screenMetricsFor(1024, 768, 1024));
+    shell.onAccount({AccountStatusKind::LoggedIn, "ann", ""});
+    ASSERT_EQ(shell.layout().multiplayer.w, 140);
+    const float full = byId(shell.draw(), "label:Multiplayer").textSize;
+    EXPECT_FLOAT_EQ(full, 17.6f);
+    for (const int count : {1, 7, 12, 345}) {
+        SCOPED_TRACE(count);
+        shell.setMultiplayerCount(count);
+        const std::vector<DrawItem> items = shell.draw();
+        const DrawItem& label = byId(items, "label:Multiplayer");
+        const DrawItem& badge = byId(items, "control:Multiplayer:count");
+        if (count < 10) {
+            EXPECT_FLOAT_EQ(label.textSize, full);
+        }
+        const float text = textWidth(ui::testing::generatedAtlas(), "Multiplayer", label.textSize);
+        EXPECT_LE(label.rect.x + (label.rect.w + text) / 2, badge.rect.x + 0.01f);
+    }
 }
 
 TEST_F(ShellTest, OpenMenu) {

@@ -133,9 +133,10 @@ void MobileShell::drawMultiplayer(std::vector<DrawItem>& out) const {
 
     const std::string count = multiplayerCount_ > 0 ? std::to_string(multiplayerCount_) : std::string();
     const float badgeWidth = count.empty() ? 0 : labelExtent(*atlas_, count, ts).width;
-    // The same room on both sides keeps the label centred beside the badge.
-    const float side = count.empty() ? 0 : pad + badgeWidth;
-    const UiRect labelRect{button.x + side, button.y, std::max(0.0f, button.w - 2 * side), button.h};
+    // The badge takes its width off the label's room, once: with the control's padding on both
+    // sides the text ends where the badge begins. Centred on the whole button instead, the
+    // label would have to shrink to stay clear of the badge.
+    const UiRect labelRect{button.x, button.y, std::max(0.0f, button.w - badgeWidth), button.h};
     pushLabel(out, labelRect, "Multiplayer", fitTextSize(*atlas_, "Multiplayer", ts, labelRect.w, pad), {kInk, true},
               "label:Multiplayer");
     if (count.empty()) return;

@@ -30,9 +30,11 @@ export function makeControl({ store, faults, log, accounts }) {
       faults.endpoints.add({ ...b, endpoint });
       return undefined;
     },
-    // {player, status, body, ...}: the player's next API requests get that answer.
+    // {player, path?, method?, status, body, ...}: the player's next API requests (whose path
+    // starts with that, of that method) get that answer.
     'POST fail': (b) => {
-      const problem = problemOf(b, [requiredText('player'), cannedProblem, countProblem]);
+      if (b.path !== undefined && (typeof b.path !== 'string' || !b.path.startsWith('/'))) return 'path must begin with /';
+      const problem = problemOf(b, [requiredText('player'), optionalText('method'), cannedProblem, countProblem]);
       if (problem) return problem;
       faults.players.add(b);
       return undefined;

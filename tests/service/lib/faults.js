@@ -69,8 +69,9 @@ export class Faults extends EventEmitter {
     return this.endpoints.take((r) => r.endpoint === endpoint);
   }
 
-  playerFault(player) {
-    return this.players.take((r) => r.player === player);
+  playerFault(player, method, path) {
+    return this.players.take((r) => r.player === player && (r.path === undefined || path.startsWith(r.path))
+      && (r.method === undefined || r.method === method));
   }
 
   moveFault(player, game) {

@@ -47,7 +47,7 @@ export function makeGameApi(store, faults, authenticate) {
     }
     const me = account.id;
     entry.player = me;
-    const injected = faults.playerFault(me);
+    const injected = faults.playerFault(me, req.method, entry.path);
     if (injected) return sendCanned(res, injected);
 
     let found;

@@ -118,11 +118,14 @@ export class GameStore extends EventEmitter {
       if (!/^\d{1,9}$/.test(cursorText)) return refuse(400, 'bad_cursor');
       start = Number(cursorText);
     }
-    const all = this.accounts.list();
-    const page = all.slice(start, start + limit).map((a) => ({
+    // Online players first, each group in account order: the players page heads the online
+    // ones once and the others once, so it needs them apart.
+    const listed = this.accounts.list().map((a) => ({ a, online: this.isOnline(a.id) }));
+    const all = [...listed.filter((p) => p.online), ...listed.filter((p) => !p.online)];
+    const page = all.slice(start, start + limit).map(({ a, online }) => ({
       player: a.id,
       display_name: a.displayName,
-      online: this.isOnline(a.id),
+      online,
       you: a.id === me,
       record: this.#totals(a.id),
     }));

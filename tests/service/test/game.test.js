@@ -265,6 +265,19 @@ describe('players and presence', () => {
     assert.equal((await alice.call('DELETE', '/presence')).status, 204);
     assert.deepEqual((await bob.call('GET', '/online')).body, { players: [] });
   });
+
+  test('online players come first, each group in account order, across pages', async () => {
+    const RECORD = { wins: 0, losses: 0, draws: 0 };
+    await bob.call('PUT', '/presence');
+    const first = (await alice.call('GET', '/players?limit=1')).body;
+    assert.deepEqual(first.players, [{ ...BOB, online: true, you: false, record: RECORD }]);
+    const second = (await alice.call('GET', `/players?limit=1&cursor=${first.next}`)).body;
+    assert.deepEqual(second.players, [{ ...ALICE, online: false, you: true, record: RECORD }]);
+    await alice.call('PUT', '/presence');
+    const all = (await alice.call('GET', '/players')).body.players;
+    assert.deepEqual(all.slice(0, 2).map((p) => [p.player, p.online]), [['alice', true], ['bob', true]]);
+    assert.ok(all.slice(2).every((p) => !p.online), JSON.stringify(all));
+  });
 });
 
 describe('ids in paths', () => {
@@ -309,6 +322,15 @@ describe('control route', () => {
     assert.equal((await alice.call('GET', '/record')).status, 200);
     await service.control('fail', { player: 'bob', status: 401, body: { error: 'invalid_token' } });
     assert.deepEqual((await bob.call('GET', '/record')).body, { error: 'invalid_token' });
+  });
+
+  test('a made-up answer can wait for one path and method', async () => {
+    await service.control('fail', { player: 'alice', path: '/api/v1/games/g', method: 'GET', status: 200, body: { status: 'made up' } });
+    assert.equal((await alice.call('GET', '/record')).status, 200);
+    assert.equal((await alice.call('POST', '/games/g1/resign')).status, 404);
+    assert.deepEqual((await alice.call('GET', '/games/g1')).body, { status: 'made up' });
+    assert.deepEqual((await alice.call('GET', '/games/g1')).body, { error: 'no_game' });
+    await assert.rejects(service.control('fail', { player: 'alice', path: 'games', status: 200 }), /path must begin with/);
   });
 
   test('the next move is refused as told, and the game stays as it was', async () => {
