@@ -177,7 +177,7 @@ void Account::endFailed(Flow flow, const char* what) {
         case Flow::Delete:
             // Nothing was deleted by us: the session goes on as it was.
             if (state == AccountState::Deleting && !stopFlag_.load())
-                publishLocked(AccountState::SignedIn, view_.userName, kNoticeUnfinished, view_.online);
+                publishLocked(AccountState::SignedIn, view_.userName, kNoticeDeletionUnfinished, view_.online);
             break;
     }
 }

@@ -180,7 +180,7 @@ TEST_F(Deletion, ARandomSourceThatThrowsEndsTheDeletionWithTheSessionKept) {
     account->deleteAccount();
     EXPECT_TRUE(waitForLine("account: delete-account failed: getrandom: Input/output error"));
     EXPECT_EQ(settle(S::SignedIn),
-              (AccountView{S::SignedIn, "Alice", "Logging in did not finish. Try again.", true, counter + 2}));
+              (AccountView{S::SignedIn, "Alice", "Deleting your account did not finish. Try again.", true, counter + 2}));
     EXPECT_EQ(account->accessToken(), "A1");
 }
 
