@@ -110,7 +110,7 @@ Account::DeleteCheck Account::checkDeleted(const char* when) {
         sent = refresh_;
     }
     if (sent.empty()) return DeleteCheck::NotChecked;
-    const GrantAnswer answer = readGrantAnswer(deps_.client->postForm(tokenUrl(), refreshGrantForm(sent, kClientId)));
+    const GrantAnswer answer = readGrantAnswer(post(tokenUrl(), refreshGrantForm(sent, kClientId)));
 
     std::unique_lock lock(viewMutex_);
     if (view_.state != AccountState::Deleting) return DeleteCheck::Deleted;

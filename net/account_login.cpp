@@ -37,12 +37,10 @@ void Account::doLogIn(bool createAccount) {
     log(purpose + " callback received");
     publish(AccountState::Exchanging, "", "", false);
 
-    // Sent with the cancel flag, which only stop sets while exchanging, so that quitting does not
-    // wait out a provider that never answers.
-    HttpRequest exchange =
-        formRequest(tokenUrl(), codeGrantForm(callback->code, request.redirectUri, verifier, kClientId));
-    exchange.cancel = &cancelFlag_;
-    const HttpResponse response = deps_.client->send(exchange);
+    // The browser has been told that the login went through, so only a stop ends the exchange; a
+    // Cancel that came too late is not one.
+    const HttpResponse response =
+        post(tokenUrl(), codeGrantForm(callback->code, request.redirectUri, verifier, kClientId));
     if (response.status == 0) {
         log(purpose + " token request failed: " + response.error);
         publish(AccountState::SignedOut, "", loginFailureNotice(response), false);

@@ -239,6 +239,25 @@ TEST_F(Renewal, TwoThreadsRefusedWithTheSameTokenSendOneGrant) {
     EXPECT_EQ(account->accessToken(), "A2");
 }
 
+// A realm that takes the refresh grant and never answers: a stop ends the renewal at once, a
+// renewal queued behind it sends nothing, and none starts afterwards.
+TEST_F(Renewal, AStopEndsARenewalThatWaitsOnASilentRealm) {
+    const std::size_t posts = client.postCount();
+    client.holdGate();
+    auto first = std::async(std::launch::async, [&] { return account->renew("A1"); });
+    ASSERT_TRUE(client.waitForPosts(posts + 1));
+    auto queued = std::async(std::launch::async, [&] { return account->renew("A1"); });
+    const bool stopped = stopsWithin(5s);
+    EXPECT_TRUE(stopped) << "the stop waited for the renewal";
+    EXPECT_EQ(first.wait_for(5s), std::future_status::ready);
+    EXPECT_FALSE(first.get());
+    EXPECT_FALSE(queued.get());
+    EXPECT_FALSE(account->renew("A1"));
+    EXPECT_EQ(client.postCount(), posts + 1);
+    EXPECT_EQ(account->accessToken(), "A1");
+    EXPECT_EQ(tokenFileContent(), "R1\nAlice\n");
+}
+
 TEST_F(Renewal, NoAnswerChangesNothing) {
     for (const HttpResponse& answer : {HttpResponse{503, "<html/>", ""}, HttpResponse{429, "", ""},
                                        HttpResponse{0, "", "curl: Timeout was reached"}}) {
@@ -327,6 +346,21 @@ TEST_F(Renewal, LogoutThatIsNotRevokedIsForgottenHereAllTheSame) {
                                       "); forgotten here");
         EXPECT_FALSE(tokenFileContent());
     }
+}
+
+// A stop during the revocation ends it at once; the refresh token is forgotten unrevoked and
+// kept nowhere (the file was erased before).
+TEST_F(Renewal, AStopEndsARevocationThatWaitsOnASilentRealm) {
+    client.holdGate();
+    const std::size_t posts = client.postCount();
+    account->logOut();
+    ASSERT_TRUE(client.waitForPosts(posts + 1));
+    EXPECT_EQ(client.posts().back().url, kRevokeUrl);
+    EXPECT_TRUE(stopsWithin(5s)) << "the stop waited for the revocation";
+    EXPECT_EQ(account->snapshot().state, S::SignedOut);
+    EXPECT_TRUE(logged("account: logout not revoked (curl: Operation was aborted by an application callback); "
+                       "forgotten here"));
+    EXPECT_FALSE(tokenFileContent());
 }
 
 TEST_F(AccountTest, LogoutWithoutRefreshTokenRevokesNothing) {
