@@ -1,6 +1,10 @@
 // Restore at start, renewal of a refused access token, and logout, over a scripted HTTP
 // client and a real token file.
+#include <unistd.h>
+
+#include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -221,6 +225,14 @@ TEST_F(Renewal, AnOutdatedTokenSendsNothing) {
     EXPECT_EQ(account->snapshot().changeCounter, counter);
 }
 
+// Whether the thread is asleep (blocked), from its state in /proc.
+bool threadSleeps(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const std::size_t end = text.rfind(") ");  // the name in parentheses may hold anything
+    return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'S';
+}
+
 TEST_F(Renewal, TwoThreadsRefusedWithTheSameTokenSendOneGrant) {
     client.answerAll(tokenAnswer("A2", "R2", aliceIdToken()));
     const std::size_t posts = client.postCount();
@@ -228,8 +240,14 @@ TEST_F(Renewal, TwoThreadsRefusedWithTheSameTokenSendOneGrant) {
     bool first = false, second = false;
     std::thread a([&] { first = account->renew("A1"); });
     ASSERT_TRUE(client.waitForPosts(posts + 1));
-    std::thread b([&] { second = account->renew("A1"); });
-    std::this_thread::sleep_for(20ms);  // give the second caller time to queue behind the first
+    std::atomic<pid_t> secondThread = 0;
+    std::thread b([&] {
+        secondThread = ::gettid();
+        second = account->renew("A1");
+    });
+    // The second caller saw the refused token still current and now waits behind the first:
+    // inside renew it can block on nothing else while the first holds its request.
+    EXPECT_TRUE(eventually([&] { return secondThread != 0 && threadSleeps(secondThread); }));
     client.openGate();
     a.join();
     b.join();
