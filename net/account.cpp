@@ -73,7 +73,6 @@ void Account::log(const std::string& line) const {
 std::string Account::tokenUrl() const { return realmEndpoints(issuer_).token; }
 
 HttpResponse Account::post(const std::string& url, const std::string& form) {
-    if (stopFlag_.load()) return {0, {}, "not sent: stopping"};
     HttpRequest request = formRequest(url, form);
     request.cancel = &stopFlag_;
     return deps_.client->send(request);

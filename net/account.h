@@ -126,7 +126,7 @@ private:
     void saveIfCurrent(const SavedAccount& account);
     void runChecker(const std::atomic<bool>& stopChecker);
     std::string tokenUrl() const;
-    // Posts a form to the realm; a stop ends the post at once, and after it nothing is sent.
+    // Posts a form to the realm; a stop ends the post at once, also one begun after it.
     HttpResponse post(const std::string& url, const std::string& form);
 
     const std::string issuer_;

@@ -109,7 +109,7 @@ Account::DeleteCheck Account::checkDeleted(const char* when) {
         if (view_.state != AccountState::Deleting) return DeleteCheck::Deleted;
         sent = refresh_;
     }
-    if (sent.empty()) return DeleteCheck::NotChecked;
+    if (sent.empty() || stopFlag_.load()) return DeleteCheck::NotChecked;  // after a stop, nothing is checked
     const GrantAnswer answer = readGrantAnswer(post(tokenUrl(), refreshGrantForm(sent, kClientId)));
 
     std::unique_lock lock(viewMutex_);

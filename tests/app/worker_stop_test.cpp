@@ -73,7 +73,7 @@ TEST(WorkerStop, ARunEndedByAnExceptionDuringALogoutStillSignsOutBeforeTheLogout
     EXPECT_EQ(service.lines(), (std::vector<std::string>{"PUT /presence", "DELETE /presence", "DELETE /presence"}));
     const std::vector<std::string> lines = logs.lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "account: logout not revoked (not sent: stopping); forgotten here") << logs.text();
+    EXPECT_EQ(lines.back(), "account: logout not revoked (curl: Operation was aborted by an application callback); forgotten here") << logs.text();
     EXPECT_FALSE(std::ifstream(tokenFile).is_open());
 }
 
