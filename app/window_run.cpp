@@ -20,6 +20,7 @@
 #include "app/status_report.h"
 #include "app/window_hints.h"
 #include "app/window_input.h"
+#include "app/worker_stop.h"
 #include "board/assets/asset_source.h"
 #include "board/gl/frame_surface.h"
 #include "board/gl/gl.h"
@@ -108,6 +109,7 @@ private:
     net::Account account_;
     net::Presence presence_;
     OnlineServices services_;
+    WorkerStop workers_;
     MobileShell shell_;
     StatusReport status_;
     WindowInput input_;
@@ -140,6 +142,7 @@ WindowRun::WindowRun(GLFWwindow* window, const WindowRequest& request)
                                   [this](const std::string& refused) { return account_.renew(refused); }, log_,
                                   kHeartbeatPeriodMs, kOnlineListPeriodMs}),
       services_(makeOnlineGame(request.account.apiBase, http_.get(), &account_, &session_, log_, &presence_)),
+      workers_(account_, presence_, services_),
       shell_(&session_.board, &atlas_, kVersion,
              windowShellCallbacks(
                  session_, std::cout, [this](AccountRequest r) { forwardAccountRequest(account_, presence_, r); },
@@ -180,12 +183,7 @@ int WindowRun::run() {
         previous = now;
     }
 
-    // Workers stop before anything they point to goes; the presence goes after the feeds so
-    // that its sign-out is the last request the service sees.
-    services_.inbox->stop();
-    services_.online->stop();
-    presence_.stop();
-    account_.stop();
+    workers_.stop();
     drainPendingLines(pending_, std::cout);
     if (request_.screenshot.empty()) {
         std::cout << "zirn-chess: PASS window " << surface_.width() << 'x' << surface_.height() << " frames "

@@ -31,9 +31,13 @@ Account::Account(std::string issuer, AccountDeps deps) : issuer_(std::move(issue
 
 Account::~Account() { stop(); }
 
-void Account::stop() {
+void Account::beginStop() {
     stopFlag_.exchange(true);
     cancelFlag_.exchange(true);
+}
+
+void Account::stop() {
+    beginStop();
     if (worker_.joinable()) worker_.join();
 }
 
@@ -67,6 +71,12 @@ void Account::log(const std::string& line) const {
 }
 
 std::string Account::tokenUrl() const { return realmEndpoints(issuer_).token; }
+
+HttpResponse Account::post(const std::string& url, const std::string& form) {
+    HttpRequest request = formRequest(url, form);
+    request.cancel = &stopFlag_;
+    return deps_.client->send(request);
+}
 
 // The entry points decide on the state and publish their starting state under one hold of
 // the view lock, so that a renewal refused on another thread cannot slip in between.
@@ -177,7 +187,7 @@ void Account::endFailed(Flow flow, const char* what) {
         case Flow::Delete:
             // Nothing was deleted by us: the session goes on as it was.
             if (state == AccountState::Deleting && !stopFlag_.load())
-                publishLocked(AccountState::SignedIn, view_.userName, kNoticeUnfinished, view_.online);
+                publishLocked(AccountState::SignedIn, view_.userName, kNoticeDeletionUnfinished, view_.online);
             break;
     }
 }

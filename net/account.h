@@ -71,7 +71,11 @@ public:
     Account(const Account&) = delete;
     Account& operator=(const Account&) = delete;
 
-    // Ends a running browser wait and joins the worker; afterwards no account work runs.
+    // The first half of stop, for a teardown that stops other workers before the account: every
+    // request to the realm in flight ends at once and none starts any more (renewals answer
+    // false, so no worker that asks for one waits on the realm), and a browser wait ends.
+    void beginStop();
+    // beginStop, then joins the worker; afterwards no account work runs.
     void stop();
 
     AccountView snapshot() const;
@@ -122,6 +126,8 @@ private:
     void saveIfCurrent(const SavedAccount& account);
     void runChecker(const std::atomic<bool>& stopChecker);
     std::string tokenUrl() const;
+    // Posts a form to the realm; a stop ends the post at once, also one begun after it.
+    HttpResponse post(const std::string& url, const std::string& form);
 
     const std::string issuer_;
     const AccountDeps deps_;
@@ -136,8 +142,8 @@ private:
     std::string refresh_;
     std::string loginHint_;
 
-    std::atomic<bool> cancelFlag_{false};
-    std::atomic<bool> stopFlag_{false};
+    std::atomic<bool> cancelFlag_{false};  // the player's Cancel (and a stop): a browser wait ends
+    std::atomic<bool> stopFlag_{false};    // set once: the realm's requests end
     std::thread worker_;
 };
 

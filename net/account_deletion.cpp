@@ -109,8 +109,8 @@ Account::DeleteCheck Account::checkDeleted(const char* when) {
         if (view_.state != AccountState::Deleting) return DeleteCheck::Deleted;
         sent = refresh_;
     }
-    if (sent.empty()) return DeleteCheck::NotChecked;
-    const GrantAnswer answer = readGrantAnswer(deps_.client->postForm(tokenUrl(), refreshGrantForm(sent, kClientId)));
+    if (sent.empty() || stopFlag_.load()) return DeleteCheck::NotChecked;  // after a stop, nothing is checked
+    const GrantAnswer answer = readGrantAnswer(post(tokenUrl(), refreshGrantForm(sent, kClientId)));
 
     std::unique_lock lock(viewMutex_);
     if (view_.state != AccountState::Deleting) return DeleteCheck::Deleted;

@@ -37,12 +37,10 @@ void Account::doLogIn(bool createAccount) {
     log(purpose + " callback received");
     publish(AccountState::Exchanging, "", "", false);
 
-    // Sent with the cancel flag, which only stop sets while exchanging, so that quitting does not
-    // wait out a provider that never answers.
-    HttpRequest exchange =
-        formRequest(tokenUrl(), codeGrantForm(callback->code, request.redirectUri, verifier, kClientId));
-    exchange.cancel = &cancelFlag_;
-    const HttpResponse response = deps_.client->send(exchange);
+    // The browser has been told that the login went through, so only a stop ends the exchange; a
+    // Cancel that came too late is not one.
+    const HttpResponse response =
+        post(tokenUrl(), codeGrantForm(callback->code, request.redirectUri, verifier, kClientId));
     if (response.status == 0) {
         log(purpose + " token request failed: " + response.error);
         publish(AccountState::SignedOut, "", loginFailureNotice(response), false);
@@ -77,9 +75,12 @@ void Account::doLogIn(bool createAccount) {
 
 std::optional<Callback> Account::awaitCallback(const char* purpose, AuthorizeRequest& request) {
     // Only a redirect that carries this login's state ends the wait; the browser learns at
-    // once whether the login went through.
-    const CallbackHandler handler = [state = request.state, issuer = issuer_](const Callback& callback) {
-        return CallbackReply{loginResultText(checkCallback(callback, state, issuer).empty()), callback.state == state};
+    // once whether the login went through. A Cancel decides here, before the browser is told:
+    // a redirect read after it is turned away and the wait ends cancelled; one accepted before
+    // it completes the login.
+    const CallbackHandler handler = [this, state = request.state](const Callback& callback) {
+        if (cancelFlag_.load()) return CallbackReply{loginResultText(false), false};
+        return CallbackReply{loginResultText(checkCallback(callback, state, issuer_).empty()), callback.state == state};
     };
     RoundTrip trip = authorizeInBrowser(purpose, request, handler);
     if (!trip.callback) publish(AccountState::SignedOut, "", trip.notice, false);

@@ -27,11 +27,8 @@ void Account::doRestore() {
     }
     publish(AccountState::Restoring, saved->userName, "", false);
 
-    // Sent with the cancel flag, which only stop raises while restoring, so that quitting does
-    // not wait out a provider that never answers; an unanswered restore keeps the file.
-    HttpRequest refresh = formRequest(tokenUrl(), refreshGrantForm(saved->refreshToken, kClientId));
-    refresh.cancel = &cancelFlag_;
-    const GrantAnswer answer = readGrantAnswer(deps_.client->send(refresh));
+    // A restore that a stop ends keeps the file, as one without answer does.
+    const GrantAnswer answer = readGrantAnswer(post(tokenUrl(), refreshGrantForm(saved->refreshToken, kClientId)));
     switch (answer.kind) {
         case GrantAnswer::Kind::Tokens: {
             const TokenSet& tokens = answer.tokens;
@@ -65,7 +62,9 @@ void Account::doRestore() {
     }
 }
 
+// After a stop nothing is renewed: the worker that asks is being stopped too.
 bool Account::doRenew(const std::string* rejected) {
+    if (stopFlag_.load()) return false;
     std::string before;
     {
         const std::lock_guard lock(viewMutex_);
@@ -77,13 +76,13 @@ bool Account::doRenew(const std::string* rejected) {
     std::string sent, knownName;
     {
         const std::lock_guard lock(viewMutex_);
-        if (!sessionState(view_.state) || refresh_.empty()) return false;
+        if (stopFlag_.load() || !sessionState(view_.state) || refresh_.empty()) return false;
         // A renewal that finished while this one waited has done the work.
         if (!access_.empty() && (rejected ? access_ != *rejected : refresh_ != before)) return true;
         sent = refresh_;
         knownName = view_.userName;
     }
-    const GrantAnswer answer = readGrantAnswer(deps_.client->postForm(tokenUrl(), refreshGrantForm(sent, kClientId)));
+    const GrantAnswer answer = readGrantAnswer(post(tokenUrl(), refreshGrantForm(sent, kClientId)));
 
     std::unique_lock lock(viewMutex_);
     if (!sessionState(view_.state) || refresh_ != sent) {
@@ -144,8 +143,9 @@ void Account::doLogOut(std::string refreshToken, const std::function<void()>& be
     }
     if (beforeRevocation) beforeRevocation();
     if (!refreshToken.empty()) {
-        const HttpResponse response =
-            deps_.client->postForm(realmEndpoints(issuer_).revoke, revocationForm(refreshToken, kClientId));
+        // A stop ends the revocation: the token is then forgotten unrevoked (the file is gone
+        // already), and the realm ends it when it expires.
+        const HttpResponse response = post(realmEndpoints(issuer_).revoke, revocationForm(refreshToken, kClientId));
         if (response.status == 200)
             log("logout revoked");
         else

@@ -9,6 +9,7 @@ inline constexpr char kClientId[] = "zirn-chess-app";
 inline constexpr char kNoticeLoggedOut[] = "You were logged out. Log in again.";
 inline constexpr char kNoticeDeleted[] = "Your account was deleted.";
 inline constexpr char kNoticeUnfinished[] = "Logging in did not finish. Try again.";
+inline constexpr char kNoticeDeletionUnfinished[] = "Deleting your account did not finish. Try again.";
 inline constexpr char kNoticeNoBrowser[] = "Your browser could not be opened.";
 inline constexpr char kNoticeNoLibcurl[] = "Logging in needs libcurl, which this computer does not have.";
 inline constexpr char kNoticeUnreachable[] = "The login server could not be reached. Try again later.";

@@ -35,7 +35,7 @@ AuthorizedAnswer sendAuthorized(HttpClient& client, HttpRequest request, const s
     answer.sent = true;
     answer.response = client.send(request);
     if (answer.response.status == 401 && !renewedOnce && !cancelled(request)) {
-        logLine(hooks, name + " 401: renewing the access token");
+        if (hooks.renew) logLine(hooks, name + " 401: renewing the access token");
         std::string fresh;
         if (renewed(hooks, token)) fresh = currentToken(hooks);
         if (fresh.empty()) {

@@ -12,7 +12,8 @@ namespace chess::net {
 
 struct TokenHooks {
     std::function<std::string()> accessToken;       // empty text: no token; an empty function counts as none
-    std::function<bool(const std::string&)> renew;  // the refused (or empty) token; true: a new one is there
+    std::function<bool(const std::string&)> renew;  // the refused (or empty) token; true: a new one is there;
+                                                    // empty: nothing is renewed
     std::function<void(const std::string&)> log;    // the worker's sink, which adds the worker's prefix
 };
 

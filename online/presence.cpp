@@ -10,7 +10,7 @@ namespace chess::net {
 namespace {
 
 constexpr int kRequestTimeoutMs = 20000;
-constexpr int kExitTimeoutMs = 5000;
+constexpr std::chrono::milliseconds kExitBound{5000};  // the whole sign-out at exit
 
 }  // namespace
 
@@ -43,6 +43,8 @@ Presence::Presence(std::string baseUrl, PresenceDeps deps)
     hooks_.accessToken = deps_.accessToken;
     hooks_.renew = deps_.renew;
     if (deps_.log) hooks_.log = [this](const std::string& line) { log(line); };
+    exitHooks_ = hooks_;
+    exitHooks_.renew = nullptr;
     thread_ = std::thread([this] { run(); });
 }
 
@@ -60,13 +62,14 @@ void Presence::log(std::string_view text) const {
     if (deps_.log) deps_.log("presence: " + std::string(text));
 }
 
-int Presence::send(const char* method, const std::string& path, std::string* responseBody, int timeoutMs) {
+int Presence::send(const char* method, const std::string& path, std::string* responseBody, int timeoutMs,
+                   const TokenHooks& hooks) {
     HttpRequest request;
     request.method = method;
     request.url = baseUrl_ + path;
     request.timeoutMs = timeoutMs;
     request.cancel = &cancelInFlight_;
-    AuthorizedAnswer answer = sendAuthorized(*deps_.client, std::move(request), method, hooks_);
+    AuthorizedAnswer answer = sendAuthorized(*deps_.client, std::move(request), method, hooks);
     const int status = answer.response.status;
     if (!answer.sent) return status;
     {
@@ -81,20 +84,30 @@ int Presence::send(const char* method, const std::string& path, std::string* res
     return status;
 }
 
-void Presence::deleteQueued(const std::string& token, int timeoutMs) {
+bool Presence::deleteQueued(const std::string& token, int timeoutMs, const std::atomic<bool>* cancel) {
     HttpRequest request;
     request.method = "DELETE";
     request.url = baseUrl_ + "/presence";
     request.bearerToken = token;  // no renewal: the token belongs to a login that has ended
     request.timeoutMs = timeoutMs;
+    request.cancel = cancel;
     const HttpResponse response = deps_.client->send(request);
+    if (response.status == 0 && cancel && cancel->load()) return false;
     {
         std::lock_guard lock(mutex_);
         requests_.note("DELETE", response.status);
+    }
+    log("DELETE " + (response.status == 0 ? "no answer: " + response.error : std::to_string(response.status)));
+    noteSignOutDone();
+    return true;
+}
+
+void Presence::noteSignOutDone() {
+    {
+        std::lock_guard lock(mutex_);
         --deletesOwed_;
     }
     signedOut_.notify_all();
-    log("DELETE " + (response.status == 0 ? "no answer: " + response.error : std::to_string(response.status)));
 }
 
 void Presence::run() {
@@ -102,11 +115,12 @@ void Presence::run() {
     while (!stopRequested_) {
         const Clock::time_point now = Clock::now();
         if (!pendingDeletes_.empty()) {
-            const std::string token = std::move(pendingDeletes_.front());
+            std::string token = std::move(pendingDeletes_.front());
             pendingDeletes_.erase(pendingDeletes_.begin());
             lock.unlock();
-            deleteQueued(token, kRequestTimeoutMs);
+            const bool answered = deleteQueued(token, kRequestTimeoutMs, &cancelInFlight_);
             lock.lock();
+            if (!answered) pendingDeletes_.insert(pendingDeletes_.begin(), std::move(token));
             continue;
         }
         if (!signedIn_) {
@@ -118,7 +132,7 @@ void Presence::run() {
                 heartbeatDue_ = false;
                 nextHeartbeatAt_ = now + std::chrono::milliseconds(deps_.heartbeatPeriodMs);
                 lock.unlock();
-                send("PUT", "/presence", nullptr, kRequestTimeoutMs);
+                send("PUT", "/presence", nullptr, kRequestTimeoutMs, hooks_);
                 lock.lock();
                 continue;
             }
@@ -135,7 +149,7 @@ void Presence::run() {
             nextListAt_ = now + std::chrono::milliseconds(deps_.listPeriodMs);
             lock.unlock();
             std::string body;
-            const int status = send("GET", "/online", &body, kRequestTimeoutMs);
+            const int status = send("GET", "/online", &body, kRequestTimeoutMs, hooks_);
             std::optional<std::vector<OnlinePlayer>> rows;
             if (status == 200) {
                 rows = parseOnlinePlayers(body);
@@ -235,8 +249,24 @@ void Presence::stop() {
         std::lock_guard lock(mutex_);
         tokens.swap(pendingDeletes_);
     }
-    for (const std::string& token : tokens) deleteQueued(token, kExitTimeoutMs);
-    if (wasSignedIn) send("DELETE", "/presence", nullptr, kExitTimeoutMs);
+    const Clock::time_point deadline = Clock::now() + kExitBound;
+    // What is left of the exit's bound; nothing once it has passed.
+    const auto timeLeftMs = [&deadline] {
+        return int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    };
+    for (const std::string& token : tokens) {
+        if (const int left = timeLeftMs(); left > 0) {
+            deleteQueued(token, left, nullptr);
+        } else {
+            log("DELETE skipped: no time left at exit");
+            noteSignOutDone();
+        }
+    }
+    if (!wasSignedIn) return;
+    if (const int left = timeLeftMs(); left > 0)
+        send("DELETE", "/presence", nullptr, left, exitHooks_);
+    else
+        log("DELETE skipped: no time left at exit");
 }
 
 PresenceView Presence::snapshot() const {

@@ -63,7 +63,8 @@ public:
     // its DELETE answered otherwise): a revocation of the login must not overtake them, since
     // the provider may end the grant's access tokens with it. True when none is owed any more.
     bool awaitSignOuts(std::chrono::milliseconds bound);
-    // Joins the thread, then deletes the queued presences and the current one, 5000 ms each.
+    // Joins the thread, then deletes the queued presences and the current one, all within one
+    // bound of 5000 ms; the current one's DELETE renews no token.
     void stop();
 
     PresenceView snapshot() const;
@@ -72,19 +73,26 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    int send(const char* method, const std::string& path, std::string* responseBody, int timeoutMs);
-    void deleteQueued(const std::string& token, int timeoutMs);
+    int send(const char* method, const std::string& path, std::string* responseBody, int timeoutMs,
+             const TokenHooks& hooks);
+    // Sends the DELETE of a token handed to signOut. False when a stop ended it unanswered: the
+    // token is then still owed, and the stop sends it again.
+    bool deleteQueued(const std::string& token, int timeoutMs, const std::atomic<bool>* cancel);
+    void noteSignOutDone();
     void log(std::string_view text) const;
     void run();
 
     const std::string baseUrl_;
     PresenceDeps deps_;
     TokenHooks hooks_;
+    // The exit's own DELETE: no renewal, which would wait on the login realm, and a refused
+    // token only ends a presence that the service lets expire anyway.
+    TokenHooks exitHooks_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopRequested_ = false;
-    // Raised while stop waits for the thread: a heartbeat or list fetch in flight ends at once
-    // instead of holding the exit for its whole time-out.
+    // Raised while stop waits for the thread: a heartbeat, list fetch or DELETE in flight ends
+    // at once instead of holding the exit for its whole time-out.
     std::atomic<bool> cancelInFlight_ = false;
     bool signedIn_ = false;
     bool listWanted_ = false;

@@ -164,6 +164,18 @@ TEST_F(Deletion, StopWhileThePageIsOpenPublishesNothing) {
     EXPECT_TRUE(logged("account: delete-account cancelled"));
 }
 
+// A check in flight against a realm that never answers does not hold up the stop.
+TEST_F(Deletion, AStopEndsACheckThatWaitsOnASilentRealm) {
+    signIn(50);
+    client.holdGate();
+    account->deleteAccount();
+    ASSERT_TRUE(client.waitForPosts(loginPosts + 1));
+    EXPECT_TRUE(stopsWithin(5s)) << "the stop waited for the deletion check";
+    EXPECT_EQ(account->snapshot().state, S::Deleting);
+    EXPECT_EQ(checks(), 1u);
+    EXPECT_EQ(tokenFileContent(), "R1\nAlice\n");
+}
+
 TEST_F(Deletion, WithoutRefreshTokenNothingCanBeChecked) {
     signIn(50, false);
     account->deleteAccount();
@@ -180,7 +192,7 @@ TEST_F(Deletion, ARandomSourceThatThrowsEndsTheDeletionWithTheSessionKept) {
     account->deleteAccount();
     EXPECT_TRUE(waitForLine("account: delete-account failed: getrandom: Input/output error"));
     EXPECT_EQ(settle(S::SignedIn),
-              (AccountView{S::SignedIn, "Alice", "Logging in did not finish. Try again.", true, counter + 2}));
+              (AccountView{S::SignedIn, "Alice", "Deleting your account did not finish. Try again.", true, counter + 2}));
     EXPECT_EQ(account->accessToken(), "A1");
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -177,6 +178,15 @@ protected:
         comeBack("code=c1", opened);
         settle(net::AccountState::SignedIn);
         clearLines();
+    }
+
+    // Stops the account while the client's gate holds a request: true when the stop returned
+    // within `bound`; otherwise the gate is opened so that it can end, and false.
+    bool stopsWithin(std::chrono::milliseconds bound) {
+        auto stopping = std::async(std::launch::async, [this] { account->stop(); });
+        if (stopping.wait_for(bound) == std::future_status::ready) return true;
+        client.openGate();
+        return false;
     }
 
     void writeTokenFile(const std::string& content) {

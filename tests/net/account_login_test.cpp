@@ -1,5 +1,8 @@
 // The account's entry points, its published views and the browser login, over a scripted
 // HTTP client and the real loopback listener.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "net/oidc_request.h"
@@ -233,6 +236,59 @@ TEST_F(AccountTest, CancelDuringTheBrowserWait) {
     account->cancel();
     EXPECT_TRUE(waitForLine("account: login cancelled"));
     EXPECT_EQ(settle(S::SignedOut), (AccountView{S::SignedOut, "", "", false, 2}));
+}
+
+// True once the listening socket on 127.0.0.1:port has no connection left to accept (the
+// kernel's accept queue of a listening socket is its receive queue in /proc/net/tcp).
+bool acceptQueueEmpty(int port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    char local[16];
+    std::snprintf(local, sizeof local, "0100007F:%04X", unsigned(port));
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, address, remote, state, queues;
+        fields >> slot >> address >> remote >> state >> queues;
+        if (address == local && state == "0A") return queues.ends_with(":00000000");
+    }
+    return false;
+}
+
+// A Cancel that crosses the browser's return has one outcome. Pressed while the redirect is
+// still being read, it wins: the browser is told the login did not finish, and no code is
+// exchanged.
+TEST_F(AccountTest, ACancelWhileTheRedirectIsReadWinsBeforeTheBrowserIsTold) {
+    make();
+    client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
+    account->logIn(false);
+    const std::string url = browserUrl();
+    const int port = listenerPort();
+    const std::string request = testing::getRequest("/callback?code=c1&state=" + parameter(url, "state"));
+    testing::LoopbackClient browser(port);
+    browser.send(request.substr(0, 12));
+    ASSERT_TRUE(testing::eventually([&] { return acceptQueueEmpty(port); })) << "the listener took no connection";
+    account->cancel();
+    browser.send(request.substr(12));
+    EXPECT_TRUE(browser.readAll().ends_with(loginResultText(false)));
+    EXPECT_TRUE(waitForLine("account: login cancelled"));
+    EXPECT_EQ(settle(S::SignedOut), (AccountView{S::SignedOut, "", "", false, 2}));
+    EXPECT_EQ(client.postCount(), 0u);
+}
+
+// Pressed once the redirect was accepted (the browser already says the player is logged in),
+// the Cancel comes too late: the login completes.
+TEST_F(AccountTest, ACancelAfterTheRedirectWasAcceptedLetsTheLoginComplete) {
+    AccountDeps d = deps();
+    d.logSink = [sink = d.logSink, this](const std::string& line) {
+        sink(line);
+        if (line == "account: login callback received") account->cancel();  // still waiting, on the worker
+    };
+    make(std::move(d));
+    client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
+    account->logIn(false);
+    EXPECT_TRUE(comeBack("code=c1").ends_with(loginResultText(true)));
+    EXPECT_EQ(settle(S::SignedIn), (AccountView{S::SignedIn, "Alice", "", true, 3}));
+    EXPECT_EQ(account->accessToken(), "A1");
 }
 
 TEST_F(AccountTest, CancelOutsideAWaitIsNotRemembered) {

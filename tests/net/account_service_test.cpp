@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -53,6 +55,7 @@ protected:
         deps.client = http.get();
         deps.store = store.get();
         deps.openUrl = [this](const std::string& url) {
+            if (!browserOpens) return std::string();  // the page stays open, untouched
             browser = std::thread([this, url] {
                 BrowserRun run = testing::runScriptedBrowser(url, browserOptions);
                 const std::lock_guard lock(mutex);
@@ -91,8 +94,8 @@ protected:
     std::optional<SavedAccount> saved() { return store->load(nullptr); }
 
     // Logs in as alice through the provider's page.
-    void logIn() {
-        start();
+    void logIn(std::int64_t deleteCheckMs = 60000) {
+        start(deleteCheckMs);
         account->logIn(false);
         ASSERT_EQ(settle(S::SignedIn).userName, "Alice");
     }
@@ -122,6 +125,7 @@ protected:
     std::unique_ptr<HttpClient> http = makeHttpClient();
     std::unique_ptr<TokenStore> store;
     BrowserOptions browserOptions;
+    bool browserOpens = true;
     std::unique_ptr<Account> account;
     std::thread browser;
     std::mutex mutex;
@@ -238,6 +242,50 @@ TEST_F(AccountService, QuittingDuringAnUnansweredRestoreKeepsTheFile) {
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 3s);
     EXPECT_EQ(saved()->refreshToken, file->refreshToken);
     control("reset", "{}");
+}
+
+// A realm that takes a request and never answers holds up no stop: a logout's revocation, a
+// deletion check and a renewal each end when the account stops, by the test's own clock.
+TEST_F(AccountService, QuittingWhileTheRealmIsSilent) {
+    struct Case {
+        const char* what;
+        const char* endpoint;
+        std::function<void(Account&)> begin;
+    };
+    std::future<bool> renewal;
+    const std::vector<Case> table = {
+        {"logout", "revoke", [](Account& a) { a.logOut(); }},
+        {"deletion check", "token", [](Account& a) { a.deleteAccount(); }},
+        {"renewal", "token",
+         [&](Account& a) { renewal = std::async(std::launch::async, [&a] { return a.renew(a.accessToken()); }); }},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        browserOpens = true;
+        logIn(100);
+        browserOpens = false;  // a deletion page stays open while the checker asks the realm
+        control("token-fault", std::string(R"({"endpoint":")") + c.endpoint + R"(","silence":60})");
+        c.begin(*account);
+        const std::string path = std::string("/realms/zirn-chess/protocol/openid-connect/") + c.endpoint;
+        ASSERT_TRUE(eventually(
+            [&] {
+                for (const JsonObject& request : testing::requestLog(*service))
+                    if (jsonText(request, "path") == path && jsonText(request, "status").empty()) return true;
+                return false;
+            },
+            30s))
+            << "no request in flight";
+        const auto begin = std::chrono::steady_clock::now();
+        account->stop();
+        if (renewal.valid()) {
+            EXPECT_FALSE(renewal.get());
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, 3s) << allLines();
+        control("reset", "{}");
+    }
+    EXPECT_TRUE(logged("account: logout not revoked (curl: Operation was aborted by an application callback); "
+                       "forgotten here"))
+        << allLines();
 }
 
 // Last: it stops the provider.

@@ -1,6 +1,10 @@
 // Restore at start, renewal of a refused access token, and logout, over a scripted HTTP
 // client and a real token file.
+#include <unistd.h>
+
+#include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -221,6 +225,14 @@ TEST_F(Renewal, AnOutdatedTokenSendsNothing) {
     EXPECT_EQ(account->snapshot().changeCounter, counter);
 }
 
+// Whether the thread is asleep (blocked), from its state in /proc.
+bool threadSleeps(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const std::size_t end = text.rfind(") ");  // the name in parentheses may hold anything
+    return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'S';
+}
+
 TEST_F(Renewal, TwoThreadsRefusedWithTheSameTokenSendOneGrant) {
     client.answerAll(tokenAnswer("A2", "R2", aliceIdToken()));
     const std::size_t posts = client.postCount();
@@ -228,8 +240,14 @@ TEST_F(Renewal, TwoThreadsRefusedWithTheSameTokenSendOneGrant) {
     bool first = false, second = false;
     std::thread a([&] { first = account->renew("A1"); });
     ASSERT_TRUE(client.waitForPosts(posts + 1));
-    std::thread b([&] { second = account->renew("A1"); });
-    std::this_thread::sleep_for(20ms);  // give the second caller time to queue behind the first
+    std::atomic<pid_t> secondThread = 0;
+    std::thread b([&] {
+        secondThread = ::gettid();
+        second = account->renew("A1");
+    });
+    // The second caller saw the refused token still current and now waits behind the first:
+    // inside renew it can block on nothing else while the first holds its request.
+    EXPECT_TRUE(eventually([&] { return secondThread != 0 && threadSleeps(secondThread); }));
     client.openGate();
     a.join();
     b.join();
@@ -237,6 +255,25 @@ TEST_F(Renewal, TwoThreadsRefusedWithTheSameTokenSendOneGrant) {
     EXPECT_TRUE(second);
     EXPECT_EQ(client.postCount(), posts + 1);
     EXPECT_EQ(account->accessToken(), "A2");
+}
+
+// A realm that takes the refresh grant and never answers: a stop ends the renewal at once, a
+// renewal queued behind it sends nothing, and none starts afterwards.
+TEST_F(Renewal, AStopEndsARenewalThatWaitsOnASilentRealm) {
+    const std::size_t posts = client.postCount();
+    client.holdGate();
+    auto first = std::async(std::launch::async, [&] { return account->renew("A1"); });
+    ASSERT_TRUE(client.waitForPosts(posts + 1));
+    auto queued = std::async(std::launch::async, [&] { return account->renew("A1"); });
+    const bool stopped = stopsWithin(5s);
+    EXPECT_TRUE(stopped) << "the stop waited for the renewal";
+    EXPECT_EQ(first.wait_for(5s), std::future_status::ready);
+    EXPECT_FALSE(first.get());
+    EXPECT_FALSE(queued.get());
+    EXPECT_FALSE(account->renew("A1"));
+    EXPECT_EQ(client.postCount(), posts + 1);
+    EXPECT_EQ(account->accessToken(), "A1");
+    EXPECT_EQ(tokenFileContent(), "R1\nAlice\n");
 }
 
 TEST_F(Renewal, NoAnswerChangesNothing) {
@@ -327,6 +364,21 @@ TEST_F(Renewal, LogoutThatIsNotRevokedIsForgottenHereAllTheSame) {
                                       "); forgotten here");
         EXPECT_FALSE(tokenFileContent());
     }
+}
+
+// A stop during the revocation ends it at once; the refresh token is forgotten unrevoked and
+// kept nowhere (the file was erased before).
+TEST_F(Renewal, AStopEndsARevocationThatWaitsOnASilentRealm) {
+    client.holdGate();
+    const std::size_t posts = client.postCount();
+    account->logOut();
+    ASSERT_TRUE(client.waitForPosts(posts + 1));
+    EXPECT_EQ(client.posts().back().url, kRevokeUrl);
+    EXPECT_TRUE(stopsWithin(5s)) << "the stop waited for the revocation";
+    EXPECT_EQ(account->snapshot().state, S::SignedOut);
+    EXPECT_TRUE(logged("account: logout not revoked (curl: Operation was aborted by an application callback); "
+                       "forgotten here"));
+    EXPECT_FALSE(tokenFileContent());
 }
 
 TEST_F(AccountTest, LogoutWithoutRefreshTokenRevokesNothing) {

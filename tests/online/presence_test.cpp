@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/online/fake_client.h"
@@ -37,7 +40,10 @@ protected:
             std::lock_guard lock(tokenMutex);
             return token;
         };
-        deps.renew = [](const std::string&) { return false; };
+        deps.renew = [this](const std::string& refused) {
+            ++renewals;
+            return renew(refused);
+        };
         deps.log = logs.sink();
         deps.heartbeatPeriodMs = heartbeatMs;
         deps.listPeriodMs = listMs;
@@ -52,6 +58,8 @@ protected:
     LogLines logs;
     std::mutex tokenMutex;
     std::string token = "t1";
+    std::function<bool(const std::string&)> renew = [](const std::string&) { return false; };
+    std::atomic<int> renewals = 0;
 };
 
 TEST_F(PresenceTest, AHeartbeatAtSignInAndThenEveryPeriod) {
@@ -129,9 +137,11 @@ TEST_F(PresenceTest, SignOutDeletesAtTheNextPassAndStopDeletesTheRest) {
     EXPECT_EQ(lines, (std::vector<std::string>{"PUT /presence", "DELETE /presence", "PUT /presence", "DELETE /presence",
                                                "DELETE /presence", "DELETE /presence"}));
     EXPECT_EQ(tokens, (std::vector<std::string>{"t1", "t1", "t2", "t2", "t3", "t4"}));
-    // The thread may have sent t2's DELETE before stop took the queue; the rest go with 5000 ms.
-    EXPECT_EQ(timeouts.back(), 5000);
-    EXPECT_EQ(timeouts[4], 5000);
+    // The thread may have sent t2's DELETE before stop took the queue; the rest share the exit's
+    // 5000 ms.
+    EXPECT_LE(timeouts.back(), timeouts[4]);
+    EXPECT_GT(timeouts.back(), 0);
+    EXPECT_LE(timeouts[4], 5000);
     EXPECT_TRUE(logs.has("presence: DELETE 204"));
 }
 
@@ -144,8 +154,91 @@ TEST_F(PresenceTest, StopEndsAHeartbeatInFlightAtOnceAndStillSignsOut) {
     const std::vector<SeenRequest> seen = client.requests();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].line(kBase), "DELETE /presence");
-    EXPECT_EQ(seen[1].timeoutMs, 5000);
+    EXPECT_LE(seen[1].timeoutMs, 5000);
     EXPECT_TRUE(logs.has("presence: DELETE 204"));  // the sign-out itself is not cancelled
+}
+
+// A logout's DELETE that a silent service holds when the program quits: the stop ends it and
+// sends it once more within the exit's bound, and the logout waiting for it is let go.
+TEST_F(PresenceTest, StopEndsALogoutsDeleteInFlightAndSendsItAgainWithinTheExitBound) {
+    auto presence = make();
+    presence->setSignedIn(true);
+    ASSERT_TRUE(client.awaitCount(1));
+    client.holdNext(1, true);  // answered only by its cancel flag
+    presence->signOut("t1");
+    ASSERT_TRUE(client.awaitHeld());
+    EXPECT_TRUE(stopsPromptly([&] { presence->stop(); }, client)) << "stop waited for the logout's DELETE";
+    const std::vector<SeenRequest> seen = client.requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].line(kBase), "DELETE /presence");
+    EXPECT_EQ(seen[2].bearerToken, "t1");
+    EXPECT_LE(seen[2].timeoutMs, 5000);
+    EXPECT_TRUE(presence->awaitSignOuts(std::chrono::milliseconds(0)));
+    EXPECT_EQ(presence->requestLog(), (std::vector<std::string>{"PUT 204", "DELETE 204"}));
+}
+
+// The exit's sign-outs share one bound: a slow first DELETE leaves the next only what is left.
+TEST_F(PresenceTest, TheExitsDeletesShareOneBound) {
+    auto presence = make();
+    client.holdNext(1, false);
+    presence->setSignedIn(true);
+    ASSERT_TRUE(client.awaitHeld());
+    presence->signOut("t1");  // queued behind the held heartbeat, so the stop sends it
+    setToken("t2");
+    presence->setSignedIn(true);
+    client.answer([](const HttpRequest& r) {
+        if (r.bearerToken == "t1") std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a slow service
+        return HttpResponse{204, {}, {}};
+    });
+    std::thread releaser([&] {
+        eventually([&] { return client.count() >= 2; }, std::chrono::milliseconds(100));
+        client.release();
+    });
+    presence->stop();
+    releaser.join();
+    const std::vector<SeenRequest> seen = client.requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].bearerToken, "t1");
+    EXPECT_EQ(seen[2].bearerToken, "t2");
+    EXPECT_LE(seen[1].timeoutMs, 5000);
+    EXPECT_LE(seen[2].timeoutMs, 4700);
+}
+
+// The heartbeat's token refused: renewed once, and the request sent again with the new one.
+TEST_F(PresenceTest, A401IsRenewedOnceAndTheRequestSentAgain) {
+    client.answer([](const HttpRequest& r) { return HttpResponse{r.bearerToken == "t1" ? 401 : 204, {}, {}}; });
+    renew = [this](const std::string& refused) {
+        EXPECT_EQ(refused, "t1");
+        setToken("t2");
+        return true;
+    };
+    auto presence = make();
+    presence->setSignedIn(true);
+    ASSERT_TRUE(logs.awaitLine("presence: PUT 204"));
+    presence->stop();
+    EXPECT_EQ(renewals, 1);
+    std::vector<std::string> tokens;
+    for (const SeenRequest& r : client.requests()) tokens.push_back(r.line(kBase) + " " + r.bearerToken);
+    EXPECT_EQ(tokens, (std::vector<std::string>{"PUT /presence t1", "PUT /presence t2", "DELETE /presence t2"}));
+    EXPECT_TRUE(logs.has("presence: PUT 401: renewing the access token"));
+    EXPECT_EQ(presence->requestLog(), (std::vector<std::string>{"PUT 204", "DELETE 204"}));
+}
+
+// The exit's DELETE refused: nothing is renewed, since a renewal would wait on the login realm.
+TEST_F(PresenceTest, TheExitsDeleteRenewsNoToken) {
+    renew = [this](const std::string&) {
+        setToken("t2");
+        return true;
+    };
+    auto presence = make();
+    presence->setSignedIn(true);
+    ASSERT_TRUE(client.awaitCount(1));
+    client.answer([](const HttpRequest&) { return HttpResponse{401, {}, {}}; });
+    presence->stop();
+    EXPECT_EQ(renewals, 0);
+    EXPECT_EQ(client.lines(), (std::vector<std::string>{"PUT /presence", "DELETE /presence"}));
+    EXPECT_TRUE(logs.has("presence: DELETE 401: not renewed")) << logs.text();
+    EXPECT_FALSE(logs.has("presence: DELETE 401: renewing the access token"));
 }
 
 TEST_F(PresenceTest, DestroyingWithoutStopSendsNothing) {

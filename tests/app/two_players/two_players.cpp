@@ -42,6 +42,15 @@ ProgramRun TwoPlayers::quitCleanly(Player& player) {
     return run;
 }
 
+void TwoPlayers::quitWithinTheExitBound(Player& player, const std::string& during) {
+    std::chrono::milliseconds took{};
+    const ProgramRun run = player.quit(&took);
+    EXPECT_EQ(run.exitCode, 0) << during << ":\n" << run.out << run.err;
+    EXPECT_TRUE(run.lastLine(run.out).starts_with("zirn-chess: PASS window 400x720 frames ")) << run.out;
+    EXPECT_LT(took, 2s + 5s + 1s) << during;
+    figure("exit after Ctrl+Q with the realm silent during " + during, double(took.count()), "ms");
+}
+
 void TwoPlayers::startGame() {
     const std::size_t a = alice.mark(), b = bob.mark();
     ASSERT_TRUE(alice.clickControl("Multiplayer"));

@@ -26,6 +26,10 @@ protected:
     // Ctrl+Q: the run ends within 3 s with its PASS line and exit status 0, and the player's
     // last request to the game service withdraws the presence. Gives the finished run.
     ProgramRun quitCleanly(Player& player);
+    // Ctrl+Q while something is waiting on the network: the run ends with its PASS line and exit
+    // status 0 within the teardown's own bounds (the events feed's 2 s, the presence sign-out's
+    // 5 s) plus a second; the time goes out as a figure.
+    void quitWithinTheExitBound(Player& player, const std::string& during);
 
     // Alice challenges Bob from the players page, Bob accepts from his notice and Alice opens
     // the game from hers: Alice plays White, seen from White's side, and Bob Black.
