@@ -92,12 +92,14 @@ protected:
         const ProgramRun run = runProgram("xdotool", args, display());
         ASSERT_EQ(run.exitCode, 0) << "xdotool failed: " << run.err;
     }
-    // Ctrl+Q as presses only: the window may close on the press, before a release could reach it.
+    // Ctrl+Q pressed at the target, then released at the server: the window may close on the
+    // press, before a release could reach it, and the next window must not find the keys held.
     static void quitKey(const std::vector<std::string>& target = {}) {
         std::vector<std::string> args{"keydown"};
         args.insert(args.end(), target.begin(), target.end());
         args.push_back("ctrl+q");
         xdotool(args);
+        xdotool({"keyup", "ctrl+q"});
     }
     static std::string windowId() {
         const ProgramRun run = runProgram("xdotool", {"search", "--sync", "--name", "^Zirn Chess$"}, display());
@@ -135,13 +137,6 @@ protected:
         click(window, centreAfter(game.out(), "menu: row 'Log in'"));
         EXPECT_TRUE(game.waitForOutput("account: browse: ")) << game.out();
         return browseUrl(game.out());
-    }
-
-    // Ctrl+Q goes as presses only (see quitKey); the next window of the suite must not find
-    // the keys still held.
-    static void quitAndRelease(const std::string& window) {
-        quitKey({"--window", window});
-        xdotool({"keyup", "ctrl+q"});
     }
 
     static inline std::unique_ptr<LocalService> service_;

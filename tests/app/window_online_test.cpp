@@ -89,7 +89,7 @@ TEST_F(WindowOnline, ARestoredSessionFillsTheMultiplayerPagesAndSignsOutLast) {
     ASSERT_TRUE(run.waitForOutput("menu: row 'Bob'")) << run.out();
     EXPECT_NE(run.out().find("menu: online 'Alice (you)'"), std::string::npos) << run.out();
 
-    quitAndRelease(window);
+    quitKey({"--window", window});
     const ProgramRun end = run.wait(30s);
     EXPECT_EQ(end.exitCode, 0) << end.out << end.err;
     EXPECT_TRUE(end.lastLine(end.out).starts_with("zirn-chess: PASS window 400x720 ")) << end.out;
@@ -138,7 +138,7 @@ TEST_F(WindowOnline, AnUnreachableGameServiceLeavesLocalPlayAndAQuickExit) {
     ASSERT_TRUE(run.waitForOutput("hot-seat: move e2e4 ongoing turn black\n")) << run.out();
 
     const auto quit = std::chrono::steady_clock::now();
-    quitAndRelease(window);
+    quitKey({"--window", window});
     const ProgramRun end = run.wait(30s);
     const auto took = std::chrono::steady_clock::now() - quit;
     EXPECT_EQ(end.exitCode, 0) << end.out << end.err;

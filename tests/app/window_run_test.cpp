@@ -246,7 +246,7 @@ TEST_F(WindowAccount, ALoginFromTheMenuSignsTheShellIn) {
     EXPECT_EQ(browser.callbackStatus, 200) << browser.out << browser.err;
     ASSERT_TRUE(game.waitForOutput("account: login signed in as Alice\n")) << game.out();
     ASSERT_TRUE(game.waitForOutput("menu: row 'Log out'")) << game.out();
-    quitAndRelease(window);
+    quitKey({"--window", window});
     const ProgramRun run = game.wait(30s);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(run.lastLine(run.out).starts_with("zirn-chess: PASS window ")) << run.out;
@@ -255,7 +255,7 @@ TEST_F(WindowAccount, ALoginFromTheMenuSignsTheShellIn) {
     // The next start restores the session.
     ProgramProcess again(kProgram, accountArgs(), display());
     ASSERT_TRUE(again.waitForOutput("account: restore signed in as Alice\n")) << again.out();
-    quitAndRelease(windowId());
+    quitKey({"--window", windowId()});
     EXPECT_EQ(again.wait(30s).exitCode, 0);
 }
 
@@ -289,7 +289,7 @@ TEST_F(WindowAccount, WithoutLibcurlTheLoginSaysSo) {
     const testing::BrowserRun browser = testing::runScriptedBrowser(logInFromTheMenu(game, window));
     EXPECT_EQ(browser.callbackStatus, 200) << browser.err;
     ASSERT_TRUE(game.waitForOutput("account: login token request failed: libcurl.so.4 not found\n")) << game.out();
-    quitAndRelease(window);
+    quitKey({"--window", window});
     EXPECT_EQ(game.wait(30s).exitCode, 0);
 }
 

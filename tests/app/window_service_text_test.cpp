@@ -62,7 +62,7 @@ TEST_F(WindowServiceText, ForgedServiceTextsStayInsideTheirLines) {
     ASSERT_TRUE(run.waitForOutput("online: game 200 moves 0 ")) << run.out();
     ASSERT_TRUE(run.waitForOutput("zirn-chess: PASS forged kind")) << run.out();
 
-    quitAndRelease(window);
+    quitKey({"--window", window});
     const ProgramRun end = run.wait(30s);
     EXPECT_EQ(end.exitCode, 0) << end.out << end.err;
 
