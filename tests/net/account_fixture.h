@@ -189,9 +189,12 @@ protected:
         return false;
     }
 
+    // Private, as the game writes it.
     void writeTokenFile(const std::string& content) {
         std::filesystem::create_directories(tokenFile.parent_path());
         std::ofstream(tokenFile, std::ios::binary) << content;
+        std::filesystem::permissions(tokenFile,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
     std::optional<std::string> tokenFileContent() const {
         if (!std::filesystem::exists(tokenFile)) return std::nullopt;
