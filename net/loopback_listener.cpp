@@ -133,11 +133,6 @@ std::optional<Callback> callbackOfRequestLine(std::string_view line) {
 
 std::string errnoText(const char* call) { return std::string(call) + ": " + std::strerror(errno); }
 
-bool waitReadable(int socket, int ms) {
-    pollfd ready{socket, POLLIN, 0};
-    return ::poll(&ready, 1, ms) == 1 && (ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-}
-
 std::string httpResponse(unsigned status, const char* reason, const std::string& body) {
     char statusDigits[8];
     std::snprintf(statusDigits, sizeof statusDigits, "%03u", status % 1000);

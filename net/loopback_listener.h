@@ -56,10 +56,6 @@ private:
 // any other request, which the listener answers 404.
 std::optional<Callback> callbackOfRequestLine(std::string_view line);
 
-// True when the socket has something to read (or a connection to accept) within ms
-// milliseconds; an interrupted or failed wait counts as not ready.
-bool waitReadable(int socket, int ms);
-
 // call + ": " + the system's text for errno.
 std::string errnoText(const char* call);
 
