@@ -199,7 +199,7 @@ TEST(TokenStore, TheLoadedNameHoldsNoControlCharacters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.loaded);
         TempDir folder;
-        writeFile(folder.path / "account", "RT\n" + c.written + "\n");
+        writePrivateFile(folder.path / "account", "RT\n" + c.written + "\n");
         const auto loaded = makeTokenStoreAt(folder.path / "account")->load(nullptr);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->refreshToken, "RT");
