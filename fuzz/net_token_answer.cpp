@@ -14,6 +14,13 @@ bool hasControlBytes(std::string_view text) {
     return false;
 }
 
+// RFC 6749's token characters: printable ASCII.
+bool isTokenText(std::string_view token) {
+    for (const char c : token)
+        if (c < 0x20 || c > 0x7E) return false;
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -23,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view body(reinterpret_cast<const char*>(data) + 2, size - 2);
     const TokenResponse response = parseTokenResponse(status, body);
     if (response.tokens && (response.tokens->accessToken.empty() || status != 200 || !response.error.empty()))
+        std::abort();
+    if (response.tokens && (!isTokenText(response.tokens->accessToken) || !isTokenText(response.tokens->refreshToken)))
         std::abort();
     if (!response.tokens && (hasControlBytes(response.error) || hasControlBytes(response.errorDescription)))
         std::abort();

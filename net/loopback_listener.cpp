@@ -12,15 +12,21 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace chess::net {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kBacklog = 4;
+constexpr int kBacklog = 64;
 constexpr std::int64_t kSliceMs = 250;                                 // longest look away from the cancel flag
 constexpr auto kConnectionPatience = std::chrono::milliseconds(5000);  // for one request line
+// For a first byte while other connections wait: a browser's idle pre-connection, or a local
+// client that connects and sends nothing, must not keep the real redirect waiting.
+constexpr auto kIdlePatience = std::chrono::milliseconds(1000);
+constexpr std::size_t kMostPending = 32;  // connections read at once; the oldest makes room
 constexpr std::size_t kRequestLineLimit = 8192;
 constexpr std::size_t kReadChunk = 1024;
 
@@ -29,21 +35,60 @@ std::int64_t msUntil(Clock::time_point end) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
 }
 
-// Reads until the buffer holds a CR LF, the limit is reached, the peer stops or the
-// connection's own time is up; gives the request line, or empty without a CR LF.
-std::string readRequestLine(int connection) {
-    std::string buffer;
-    const Clock::time_point end = Clock::now() + kConnectionPatience;
-    while (buffer.find("\r\n") == std::string::npos && buffer.size() < kRequestLineLimit) {
-        const std::int64_t left = msUntil(end);
-        if (left < 1 || !waitReadable(connection, int(left))) break;
-        char chunk[kReadChunk];
-        const ssize_t got = ::recv(connection, chunk, sizeof chunk, 0);
-        if (got <= 0) break;
-        buffer.append(chunk, std::size_t(got));
+// A socket, closed when its owner goes.
+class Socket {
+public:
+    explicit Socket(int fd) : fd_(fd) {}
+    Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Socket& operator=(Socket&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
     }
-    const std::size_t lineEnd = buffer.find("\r\n");
-    return lineEnd == std::string::npos ? std::string() : buffer.substr(0, lineEnd);
+    ~Socket() {
+        if (fd_ != -1) ::close(fd_);
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// An accepted connection while its request line comes in.
+struct Pending {
+    Socket socket;
+    Clock::time_point accepted;
+    std::string buffer;
+};
+
+// Closes the connections whose time is up, the newest first, so that of several silent ones
+// the oldest is the last to go. Gives the milliseconds until the next one's time is up, at
+// most one slice.
+std::int64_t dropOverdue(std::vector<Pending>& pending) {
+    std::int64_t next = kSliceMs;
+    for (std::size_t i = pending.size(); i-- > 0;) {
+        const bool yields = pending[i].buffer.empty() && pending.size() > 1;
+        const std::int64_t left = msUntil(pending[i].accepted + (yields ? kIdlePatience : kConnectionPatience));
+        if (left < 1)
+            pending.erase(pending.begin() + std::ptrdiff_t(i));
+        else
+            next = std::min(next, left);
+    }
+    return next;
+}
+
+enum class Reading : std::uint8_t { Waiting, Line, Dropped };
+
+// Takes what the connection sent: Line once the buffer holds a CR LF; Dropped when the peer
+// ended, or sent the limit without a CR LF (the buffer never holds more than the limit plus
+// one chunk).
+Reading readMore(Pending& connection) {
+    char chunk[kReadChunk];
+    const ssize_t got = ::recv(connection.socket.fd(), chunk, sizeof chunk, MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return Reading::Waiting;
+    if (got <= 0) return Reading::Dropped;
+    connection.buffer.append(chunk, std::size_t(got));
+    if (connection.buffer.find("\r\n") != std::string::npos) return Reading::Line;
+    return connection.buffer.size() >= kRequestLineLimit ? Reading::Dropped : Reading::Waiting;
 }
 
 // Sends what it can; a peer that went away loses the rest. MSG_NOSIGNAL: a closed peer
@@ -57,15 +102,24 @@ void sendAll(int connection, const std::string& bytes) {
     }
 }
 
-// An accepted connection, closed on every way out of one pass of the wait.
-struct Connection {
-    int fd;
-    ~Connection() { ::close(fd); }
-};
-
 const std::string& notFound() {
     static const std::string answer = httpResponse(404, "Not Found", {});
     return answer;
+}
+
+// Answers one request line: nothing for an empty one, 404 for anything but a GET of
+// "/callback", else the handler's page. Gives the callback when it ends the wait.
+std::optional<Callback> serve(int connection, std::string_view line, const CallbackHandler& handler) {
+    if (line.empty()) return std::nullopt;
+    std::optional<Callback> callback = callbackOfRequestLine(line);
+    if (!callback) {
+        sendAll(connection, notFound());
+        return std::nullopt;
+    }
+    const CallbackReply reply = handler(*callback);
+    sendAll(connection, httpResponse(200, "OK", reply.page));
+    if (!reply.endsWait) callback.reset();
+    return callback;
 }
 
 }  // namespace
@@ -78,11 +132,6 @@ std::optional<Callback> callbackOfRequestLine(std::string_view line) {
 }
 
 std::string errnoText(const char* call) { return std::string(call) + ": " + std::strerror(errno); }
-
-bool waitReadable(int socket, int ms) {
-    pollfd ready{socket, POLLIN, 0};
-    return ::poll(&ready, 1, ms) == 1 && (ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-}
 
 std::string httpResponse(unsigned status, const char* reason, const std::string& body) {
     char statusDigits[8];
@@ -102,8 +151,9 @@ std::string httpResponse(unsigned status, const char* reason, const std::string&
 
 std::string LoopbackListener::open() {
     close();
-    // Close-on-exec: a browser started while we listen must not inherit the port.
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    // Close-on-exec: a browser started while we listen must not inherit the port. Non-blocking:
+    // the wait takes every queued connection and then goes back to watching.
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
     if (s < 0) return errnoText("socket");
     const auto fail = [s](const char* call) {
         std::string text = errnoText(call);
@@ -138,6 +188,10 @@ std::optional<Callback> LoopbackListener::waitForCallback(std::int64_t waitMs, c
         return std::nullopt;
     }
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    // Every connection is watched at once, each on its own time, and the first complete
+    // request line is served: a silent connection holds up nothing but itself.
+    std::vector<Pending> pending;
+    std::vector<pollfd> watched;
     for (;;) {
         if (cancel.load()) {
             *error = "cancelled";
@@ -148,25 +202,33 @@ std::optional<Callback> LoopbackListener::waitForCallback(std::int64_t waitMs, c
             *error = "timed out";
             return std::nullopt;
         }
-        if (!waitReadable(fd_, int(std::min(left, kSliceMs)))) continue;
-        const int accepted = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (accepted < 0) continue;
-        const Connection connection{accepted};
+        const std::int64_t waitMsNow = std::min(left, dropOverdue(pending));
+        watched.assign(1, pollfd{fd_, POLLIN, 0});
+        for (const Pending& connection : pending) watched.push_back(pollfd{connection.socket.fd(), POLLIN, 0});
+        if (::poll(watched.data(), nfds_t(watched.size()), int(waitMsNow)) <= 0) continue;
 
-        const std::string line = readRequestLine(connection.fd);
-        std::optional<Callback> callback;
-        bool ends = false;
-        if (!line.empty()) {  // an empty line (nothing came, or no CR LF) gets no answer
-            callback = callbackOfRequestLine(line);
-            if (callback) {
-                const CallbackReply reply = handler(*callback);
-                sendAll(connection.fd, httpResponse(200, "OK", reply.page));
-                ends = reply.endsWait;
-            } else {
-                sendAll(connection.fd, notFound());
+        // One connection per pass, the oldest with something to read; the others are still
+        // ready at the next poll.
+        const auto ready =
+            std::find_if(watched.begin() + 1, watched.end(), [](const pollfd& w) { return w.revents != 0; });
+        if (ready != watched.end()) {
+            const auto at = pending.begin() + (ready - watched.begin() - 1);
+            const Reading reading = readMore(*at);
+            if (reading != Reading::Waiting) {
+                std::optional<Callback> callback;
+                if (reading == Reading::Line)
+                    callback = serve(at->socket.fd(), std::string_view(at->buffer).substr(0, at->buffer.find("\r\n")),
+                                     handler);
+                pending.erase(at);
+                if (callback) return callback;
             }
         }
-        if (ends) return callback;
+        // All that are queued, so that a burst of connections does not fill the backlog.
+        if (watched.front().revents == 0) continue;
+        for (int accepted; (accepted = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+            if (pending.size() == kMostPending) pending.erase(pending.begin());
+            pending.push_back(Pending{Socket(accepted), Clock::now(), {}});
+        }
     }
 }
 

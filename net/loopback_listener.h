@@ -23,7 +23,8 @@ using CallbackHandler = std::function<CallbackReply(const Callback&)>;
 
 // The small HTTP server behind the loopback redirect URI: a TCP socket on 127.0.0.1 on a
 // port the system picks. It answers the browser's GET of "/callback" with the handler's page
-// and anything else with 404; connections are served one after another.
+// and anything else with 404. Pending connections are read side by side, each on its own
+// time, and the first complete request line is served.
 class LoopbackListener {
 public:
     LoopbackListener() = default;
@@ -38,8 +39,8 @@ public:
 
     // Waits up to waitMs for a redirect that ends the wait and returns its callback. Without
     // one, `error` (never null) gets "not listening", "cancelled" or "timed out". The cancel
-    // flag is looked at at least every 250 ms, and after each connection (which may take up
-    // to 5 s to send its request line).
+    // flag is looked at at least every 250 ms. A connection has 5 s for its request line, and
+    // only 1 s for its first byte while another connection waits.
     std::optional<Callback> waitForCallback(std::int64_t waitMs, const std::atomic<bool>& cancel,
                                             const CallbackHandler& handler, std::string* error);
 
@@ -54,10 +55,6 @@ private:
 // The redirect a request line asks for: a GET of "/callback" (with its query); nothing for
 // any other request, which the listener answers 404.
 std::optional<Callback> callbackOfRequestLine(std::string_view line);
-
-// True when the socket has something to read (or a connection to accept) within ms
-// milliseconds; an interrupted or failed wait counts as not ready.
-bool waitReadable(int socket, int ms);
 
 // call + ": " + the system's text for errno.
 std::string errnoText(const char* call);

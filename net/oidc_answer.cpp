@@ -1,5 +1,7 @@
 #include "net/oidc_answer.h"
 
+#include <algorithm>
+
 #include "net/base64url.h"
 #include "net/hex_digit.h"
 #include "net/json.h"
@@ -17,6 +19,12 @@ std::string* callbackField(Callback& callback, std::string_view name) {
     if (name == "error") return &callback.error;
     if (name == "error_description") return &callback.errorDescription;
     return nullptr;
+}
+
+// RFC 6749, appendix A: an access or refresh token is 1*VSCHAR, VSCHAR being %x20-7E. Any
+// other byte, a line break above all, would reach the requests' headers and the token file.
+bool isTokenText(std::string_view token) {
+    return std::all_of(token.begin(), token.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
 TokenResponse refused(std::string error) {
@@ -113,10 +121,13 @@ TokenResponse parseTokenResponse(int status, std::string_view body) {
     if (status == 200) {
         const std::string accessToken = jsonString(*answer, "access_token").value_or(std::string());
         if (!accessToken.empty()) {
+            // An empty refresh token counts as none, as an absent one does.
+            std::string refreshToken = jsonString(*answer, "refresh_token").value_or(std::string());
+            if (!isTokenText(accessToken) || !isTokenText(refreshToken)) return refused("malformed response");
             TokenResponse response;
-            response.tokens = TokenSet{accessToken, jsonString(*answer, "refresh_token").value_or(std::string()),
-                                       jsonString(*answer, "id_token").value_or(std::string()),
-                                       jsonInt(*answer, "expires_in").value_or(0)};
+            response.tokens =
+                TokenSet{accessToken, std::move(refreshToken), jsonString(*answer, "id_token").value_or(std::string()),
+                         jsonInt(*answer, "expires_in").value_or(0)};
             return response;
         }
     }

@@ -49,7 +49,8 @@ std::string idTokenClaim(std::string_view idToken, const char* claim);
 std::string displayNameClaim(std::string_view idToken);
 std::string preferredUsernameClaim(std::string_view idToken);
 
-// The token endpoint's answer to a code-grant or refresh-grant form; status is not 0.
+// The token endpoint's answer to a code-grant or refresh-grant form; status is not 0. Tokens
+// outside RFC 6749's token characters (printable ASCII) make the answer malformed.
 TokenResponse parseTokenResponse(int status, std::string_view body);
 
 }  // namespace chess::net

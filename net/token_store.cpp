@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "net/text_guard.h"
@@ -18,7 +19,46 @@ namespace {
 constexpr mode_t kPrivateFolder = 0700;
 constexpr mode_t kPrivateFile = 0600;
 
+constexpr mode_t kOthersAccess = 077;  // any right of the group or of other users
+// Real token files hold a few hundred bytes; anything far larger is not one, and must not be
+// read whole nor posted to the realm.
+constexpr std::size_t kTokenFileLimit = 64 * 1024;
+
 std::string systemText(int error) { return std::strerror(error); }
+
+std::string octalMode(mode_t mode) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04o", unsigned(mode & 07777));
+    return digits;
+}
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() { close(fd); }
+};
+
+// Reads until the end of the file or until `limit` bytes came; false when a read fails.
+bool readAtMost(int fd, std::size_t limit, std::string& content) {
+    char chunk[4096];
+    while (content.size() < limit) {
+        const ssize_t got = read(fd, chunk, std::min(sizeof chunk, limit - content.size()));
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        content.append(chunk, std::size_t(got));
+    }
+    return true;
+}
+
+// The text from `at` up to the next LF or the end (nothing is trimmed), and `at` past that LF.
+std::string nextLine(const std::string& content, std::size_t& at) {
+    const std::size_t end = std::min(content.find('\n', at), content.size());
+    std::string line = content.substr(at, end - at);
+    at = std::min(end + 1, content.size());
+    return line;
+}
 
 // Creates the missing folders of dir, top first, each private. Folders that exist already are
 // left as they are: a path the user named may sit in their home folder or in /tmp.
@@ -58,16 +98,30 @@ public:
     std::optional<SavedAccount> load(std::string* error) override {
         std::error_code ec;
         if (!std::filesystem::exists(path_, ec)) return std::nullopt;
-        std::ifstream in(path_);
+        // Not following a link, and not waiting on a FIFO, that someone put in the file's place.
+        const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) return fail(error, errno == ELOOP ? "a symbolic link, not the file itself" : "cannot be read");
+        const FileCloser closer{fd};
+        struct stat info {};
+        if (fstat(fd, &info) != 0) return fail(error, "cannot be read");
+        // Like a private key: a file another user could have written, or may read, is not
+        // this player's session.
+        if (!S_ISREG(info.st_mode)) return fail(error, "not a regular file");
+        if (info.st_uid != geteuid())
+            return fail(error, "owned by another user (uid " + std::to_string(info.st_uid) + ")");
+        if ((info.st_mode & kOthersAccess) != 0)
+            return fail(error, "open to other users (mode " + octalMode(info.st_mode) + ")");
+
+        std::string content;
+        if (!readAtMost(fd, kTokenFileLimit + 1, content)) return fail(error, "cannot be read");
+        if (content.size() > kTokenFileLimit)
+            return fail(error, "malformed: over " + std::to_string(kTokenFileLimit) + " bytes");
+        std::size_t at = 0;
         SavedAccount account;
-        if (in) {
-            std::getline(in, account.refreshToken);
-            std::getline(in, account.userName);
-        }
+        account.refreshToken = nextLine(content, at);
         // The file is outside text like any other: its name goes on screen and into the log.
-        account.userName = withoutControlBytes(account.userName);
-        if (!in && (!in.is_open() || in.bad())) return fail(error, path_.string() + ": cannot be read");
-        if (account.refreshToken.empty()) return fail(error, path_.string() + ": empty");
+        account.userName = withoutControlBytes(nextLine(content, at));
+        if (account.refreshToken.empty()) return fail(error, "empty");
         return account;
     }
 
@@ -112,8 +166,8 @@ public:
     std::filesystem::path location() override { return path_; }
 
 private:
-    static std::nullopt_t fail(std::string* error, std::string text) {
-        if (error) *error = std::move(text);
+    std::nullopt_t fail(std::string* error, const std::string& reason) const {
+        if (error) *error = path_.string() + ": " + reason;
         return std::nullopt;
     }
 

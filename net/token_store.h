@@ -18,7 +18,10 @@ struct SavedAccount {
 class TokenStore {
 public:
     virtual ~TokenStore() {}
-    // Nothing, without an error, when there is no file.
+    // Nothing, without an error, when there is no file. Like a private key, a file that is
+    // not a regular file of this user's with no rights for anyone else (a link in its place,
+    // mode 0644, another user's file) is refused and left as it is, and so is one far larger
+    // than a token file.
     virtual std::optional<SavedAccount> load(std::string* error) = 0;
     virtual bool save(const SavedAccount& account, std::string* error) = 0;
     // A missing file counts as erased.

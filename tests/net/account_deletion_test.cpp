@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "net/oidc_request.h"
+#include "net/pkce.h"
 #include "net/result_page.h"
 #include "tests/net/account_fixture.h"
 
@@ -28,9 +29,9 @@ protected:
     void signIn(std::int64_t checkMs, bool withRefreshToken = true) {
         AccountDeps d = deps();
         d.deleteCheckMs = checkMs;
-        d.randomBytes = [this](std::size_t n) {
+        d.randomBytes = [this, counted = d.randomBytes](std::size_t n) {
             if (randomFails) throw std::runtime_error("getrandom: Input/output error");
-            return std::string(n, '\x2a');
+            return counted(n);
         };
         make(std::move(d));
         logInWith(tokenAnswer("A1", withRefreshToken ? "R1" : "", aliceIdToken()));
@@ -52,6 +53,9 @@ TEST_F(Deletion, TheRequestAsksForTheCredentialsAgainAndTheDeletionPage) {
     EXPECT_EQ(parameter(url, "prompt"), "login");
     EXPECT_EQ(parameter(url, "login_hint"), "alice");
     EXPECT_EQ(parameter(url, "kc_action"), "delete_account");
+    // After the login's 48 bytes, the deletion draws its state first, then a verifier.
+    EXPECT_EQ(parameter(url, "state"), base64UrlEncode(countedBytes(48, 16)));
+    EXPECT_EQ(parameter(url, "code_challenge"), pkceChallenge(base64UrlEncode(countedBytes(64, 32))));
     EXPECT_TRUE(waitForLine("account: delete-account browser opened"));
     EXPECT_EQ(account->accessToken(), "A1");  // the session goes on while the page is open
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -97,7 +98,9 @@ protected:
             }
             return browserAnswer;
         };
-        d.randomBytes = [](std::size_t n) { return std::string(n, '\x2a'); };
+        d.randomBytes = [drawn = std::make_shared<std::atomic<std::size_t>>(0)](std::size_t n) {
+            return countedBytes(drawn->fetch_add(n), n);
+        };
         d.logSink = [this](const std::string& line) {
             const std::lock_guard lock(mutex_);
             lines_.push_back(line);
@@ -106,6 +109,14 @@ protected:
         d.deleteCheckMs = 60000;
         return d;
     }
+    // The random source's bytes from the `from`-th on: its draws take turns from one count, so
+    // no two draws are alike and a test can tell which draw went where.
+    static std::string countedBytes(std::size_t from, std::size_t n) {
+        std::string bytes;
+        for (std::size_t i = from; i < from + n; ++i) bytes += static_cast<char>(i % 251);
+        return bytes;
+    }
+
     net::Account& make(net::AccountDeps d) {
         account = std::make_unique<net::Account>(kIssuer, std::move(d));
         return *account;
@@ -189,9 +200,12 @@ protected:
         return false;
     }
 
+    // Private, as the game writes it.
     void writeTokenFile(const std::string& content) {
         std::filesystem::create_directories(tokenFile.parent_path());
         std::ofstream(tokenFile, std::ios::binary) << content;
+        std::filesystem::permissions(tokenFile,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
     std::optional<std::string> tokenFileContent() const {
         if (!std::filesystem::exists(tokenFile)) return std::nullopt;

@@ -83,9 +83,10 @@ TEST_F(AccountTest, ALoginLogsPublishesAndStoresInOrder) {
     client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
     account->logIn(false);
     const std::string url = browserUrl();
-    const std::string verifier = base64UrlEncode(std::string(32, '\x2a'));
+    // The verifier is drawn first, then the state.
+    const std::string verifier = base64UrlEncode(countedBytes(0, 32));
     EXPECT_EQ(parameter(url, "code_challenge"), pkceChallenge(verifier));
-    EXPECT_EQ(parameter(url, "state"), base64UrlEncode(std::string(16, '\x2a')));
+    EXPECT_EQ(parameter(url, "state"), base64UrlEncode(countedBytes(32, 16)));
     EXPECT_EQ(url.find("prompt="), std::string::npos);
 
     EXPECT_TRUE(comeBack("code=the-code").ends_with(loginResultText(true)));
@@ -367,7 +368,7 @@ TEST_F(AccountTest, APlatformBrowserSessionReturnsTheAppRedirect) {
         std::string notice;
     };
     const std::vector<Case> table = {
-        {"app.zirnchess:/oauth2redirect?code=c&state=" + base64UrlEncode(std::string(16, '\x2a')), "",
+        {"app.zirnchess:/oauth2redirect?code=c&state=" + base64UrlEncode(countedBytes(32, 16)), "",
          "account: login signed in as Alice", ""},
         {"https://elsewhere/?code=c", "", "account: login callback refused: not the app's redirect", kUnfinished},
         {std::nullopt, "cancelled", "account: login cancelled", ""},

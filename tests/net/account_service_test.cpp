@@ -216,6 +216,61 @@ TEST_F(AccountService, APlayerWhoCancelsOnTheProvidersPage) {
     EXPECT_EQ(settle(S::SignedOut).notice, "Logging in did not finish. Try again.");
 }
 
+// A token file that another user planted, or that others may read, does not sign the player
+// in: the restore refuses it before asking the provider, signs out and leaves the file alone.
+TEST_F(AccountService, ATokenFileThatIsNotThePlayersPrivateOwnIsNotRestored) {
+    const struct {
+        std::function<void(const std::filesystem::path&)> plant;
+        std::string reason;
+    } cases[] = {
+        {[](const std::filesystem::path& p) { ::chmod(p.c_str(), 0644); }, "open to other users (mode 0644)"},
+        {[](const std::filesystem::path& p) { ::chown(p.c_str(), 65534, 65534); },  // the tests run as root
+         "owned by another user (uid 65534)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        logIn();
+        const std::optional<SavedAccount> file = saved();
+        c.plant(tokenFile);
+        struct stat before {};
+        ASSERT_EQ(::stat(tokenFile.c_str(), &before), 0);
+        const std::size_t requests = requestPaths().size();
+        start();
+        account->restore();
+        EXPECT_EQ(settle(S::SignedOut), (AccountView{S::SignedOut, "", "", false, 2}));
+        EXPECT_TRUE(waitForLine("account: restore unreadable: " + tokenFile.string() + ": " + c.reason)) << allLines();
+        EXPECT_EQ(requestPaths().size(), requests) << "the refresh token went to the provider";
+        struct stat after {};
+        ASSERT_EQ(::stat(tokenFile.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        ASSERT_EQ(::chown(tokenFile.c_str(), ::geteuid(), ::getegid()), 0);
+        ::chmod(tokenFile.c_str(), 0600);
+        EXPECT_EQ(saved()->refreshToken, file->refreshToken);
+        std::filesystem::remove(tokenFile);
+    }
+}
+
+// A token answer whose tokens hold line breaks is a malformed answer: the login ends, and
+// nothing reaches the token file or a request's headers.
+TEST_F(AccountService, TokensWithLineBreaksAreAMalformedAnswer) {
+    const char* answers[] = {
+        R"({"access_token":"A\r\nHost: elsewhere.example\r\nX-Extra: 1","token_type":"Bearer","refresh_token":"R"})",
+        R"({"access_token":"A","token_type":"Bearer","refresh_token":"R\nForged name"})",
+    };
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        control("token-fault", std::string(R"({"endpoint":"token","status":200,"body":)") + answer + "}");
+        start();
+        account->logIn(false);
+        EXPECT_TRUE(waitForLine("account: login token refused: malformed response")) << allLines();
+        EXPECT_EQ(settle(S::SignedOut).notice, "Logging in did not finish. Try again.");
+        EXPECT_EQ(account->accessToken(), "");
+        EXPECT_FALSE(std::filesystem::exists(tokenFile));
+        control("reset", "{}");
+    }
+}
+
 // A provider that takes the code and never answers the exchange must not hold up quitting.
 TEST_F(AccountService, QuittingDuringAnUnansweredCodeExchange) {
     control("token-fault", R"({"endpoint":"token","silence":60})");

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,19 +142,67 @@ TEST_F(Listener, AnUnendedRequestLineIsClosedWithoutAnswer) {
     EXPECT_TRUE(wait.get().callback);
 }
 
-TEST_F(Listener, ASilentConnectionIsDroppedAfterFiveSecondsAndACancelIsSeenAfterIt) {
+TEST_F(Listener, ALoneSilentConnectionIsDroppedAfterFiveSecondsAndTheWaitGoesOn) {
     auto wait = startWait();
     LoopbackClient silent(listener.port());
     const auto start = Clock::now();
-    std::this_thread::sleep_for(1s);  // the wait takes the connection within one slice; then cancel
-    cancel = true;
     EXPECT_EQ(silent.readAll(20000), "");
     const auto dropped = Clock::now() - start;
     EXPECT_GE(dropped, 4900ms);
     EXPECT_LT(dropped, 10s);
+    EXPECT_EQ(wait.wait_for(0s), std::future_status::timeout);
+    EXPECT_EQ(askListener(listener.port(), getRequest("/callback?state=s")), okAnswer(page));
+    EXPECT_TRUE(wait.get().callback);
+}
+
+// Connections that send nothing, or half a request line, hold up nothing but themselves: the
+// browser's redirect, a stray request and a cancel all get through while they are open.
+TEST_F(Listener, OpenConnectionsHoldUpNeitherARedirectNorACancel) {
+    auto wait = startWait();
+    std::vector<std::unique_ptr<LoopbackClient>> idle;
+    for (int i = 0; i < 20; ++i) idle.push_back(std::make_unique<LoopbackClient>(listener.port()));
+    LoopbackClient half(listener.port());
+    half.send("GET /callback?code=half&state=s");
+
+    // Served while every other connection is still open: well before any of them timed out.
+    auto stray =
+        std::async(std::launch::async, [&] { return askListener(listener.port(), getRequest("/favicon.ico")); });
+    ASSERT_EQ(stray.wait_for(3s), std::future_status::ready);
+    EXPECT_EQ(stray.get(), kNotFound);
+    auto browser =
+        std::async(std::launch::async, [&] { return askListener(listener.port(), getRequest("/callback?code=c")); });
+    ASSERT_EQ(browser.wait_for(3s), std::future_status::ready) << "the redirect waited behind idle connections";
+    EXPECT_EQ(browser.get(), okAnswer(page));
     const Wait w = wait.get();
-    EXPECT_FALSE(w.callback);
-    EXPECT_EQ(w.error, "cancelled");
+    ASSERT_TRUE(w.callback);
+    EXPECT_EQ(w.callback->code, "c");
+    EXPECT_EQ(half.readAll(), "") << "the wait ended; the unfinished request gets no answer";
+
+    auto second = startWait();
+    LoopbackClient silent(listener.port());
+    EXPECT_EQ(askListener(listener.port(), getRequest("/favicon.ico")), kNotFound);  // `silent` was taken first
+    const auto start = Clock::now();
+    cancel = true;
+    ASSERT_EQ(second.wait_for(3s), std::future_status::ready);
+    EXPECT_LT(Clock::now() - start, 1s);
+    EXPECT_EQ(second.get().error, "cancelled");
+}
+
+// A connection that sends nothing yields after about a second while another one waits; alone,
+// it would have its five.
+TEST_F(Listener, AnIdleConnectionGivesWayAfterASecondWhenAnotherWaits) {
+    auto wait = startWait();
+    LoopbackClient idle(listener.port());
+    const auto start = Clock::now();
+    LoopbackClient half(listener.port());
+    half.send("GET /callback?code=late&state=s");
+    EXPECT_EQ(idle.readAll(20000), "");
+    const auto dropped = Clock::now() - start;
+    EXPECT_GE(dropped, 900ms);
+    EXPECT_LT(dropped, 4s);
+    half.send(" HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(half.readAll(), okAnswer(page));
+    EXPECT_EQ(wait.get().callback->code, "late");
 }
 
 TEST_F(Listener, CancelEndsAWaitWithinOneSlice) {
@@ -185,7 +234,9 @@ TEST_F(Listener, ADeadlineEndsTheWait) {
     const auto start = Clock::now();
     const Wait w = startWait(300).get();
     EXPECT_EQ(w.error, "timed out");
-    EXPECT_GE(Clock::now() - start, 290ms);
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, 290ms);
+    EXPECT_LT(waited, 3s);
 }
 
 TEST_F(Listener, OpeningAgainClosesTheFirstSocket) {

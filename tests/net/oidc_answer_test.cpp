@@ -157,6 +157,17 @@ TEST(OidcAnswer, TokenResponses) {
         {200, "{\"access_token\":\"\"}", std::nullopt, "malformed response", ""},
         {200, "{\"access_token\":7}", std::nullopt, "malformed response", ""},
         {200, "{\"access_token\":\"\",\"error\":\"odd\"}", std::nullopt, "odd", ""},
+        // Tokens are printable ASCII, RFC 6749's VSCHAR: a line break would add request headers
+        // or split the token file.
+        {200, "{\"access_token\":\"A B~\",\"refresh_token\":\" !~\"}", TokenSet{"A B~", " !~", "", 0}, "", ""},
+        {200, "{\"access_token\":\"A\\r\\nHost: elsewhere\",\"refresh_token\":\"R\"}", std::nullopt,
+         "malformed response", ""},
+        {200, "{\"access_token\":\"A\",\"refresh_token\":\"R\\nForged name\"}", std::nullopt, "malformed response", ""},
+        {200, "{\"access_token\":\"A\\u0000\"}", std::nullopt, "malformed response", ""},
+        {200, "{\"access_token\":\"A\\u007f\"}", std::nullopt, "malformed response", ""},
+        {200, "{\"access_token\":\"A\",\"refresh_token\":\"R\\t\"}", std::nullopt, "malformed response", ""},
+        {200, "{\"access_token\":\"caf\u00e9\"}", std::nullopt, "malformed response", ""},
+        {200, "{\"access_token\":\"A\\r\\n\",\"error\":\"odd\"}", std::nullopt, "malformed response", ""},
         {400, "{\"error\":\"invalid_grant\",\"error_description\":\"Token is not active\"}", std::nullopt,
          "invalid_grant", "Token is not active"},
         {400, "{\"error\":\"\"}", std::nullopt, "", ""},

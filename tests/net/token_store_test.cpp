@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "net/random_bytes.h"
@@ -29,6 +30,12 @@ std::string contentOf(const fs::path& path) {
 }
 
 void writeFile(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+
+// A token file as the game writes it: the player's own, for the player alone.
+void writePrivateFile(const fs::path& path, const std::string& content) {
+    writeFile(path, content);
+    ::chmod(path.c_str(), 0600);
+}
 
 // Sets the umask, an environment variable or the working folder for one test and puts the old
 // value back at its end.
@@ -167,7 +174,7 @@ TEST(TokenStore, LoadEdgeCases) {
         SCOPED_TRACE(c.content ? c.content : "(no file)");
         TempDir folder;
         const fs::path path = folder.path / "account";
-        if (c.content) writeFile(path, c.content);
+        if (c.content) writePrivateFile(path, c.content);
         std::string error = "untouched";
         const auto loaded = makeTokenStoreAt(path)->load(&error);
         EXPECT_EQ(error, c.error ? path.string() + ": " + c.error : "untouched");
@@ -192,7 +199,7 @@ TEST(TokenStore, TheLoadedNameHoldsNoControlCharacters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.loaded);
         TempDir folder;
-        writeFile(folder.path / "account", "RT\n" + c.written + "\n");
+        writePrivateFile(folder.path / "account", "RT\n" + c.written + "\n");
         const auto loaded = makeTokenStoreAt(folder.path / "account")->load(nullptr);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->refreshToken, "RT");
@@ -209,11 +216,85 @@ TEST(TokenStore, EmptyTokenIsSavedButNotLoaded) {
     EXPECT_EQ(error, (folder.path / "account").string() + ": empty");
 }
 
-TEST(TokenStore, FolderInPlaceOfTheFileCannotBeRead) {
+// Like ssh with a private key: a token file that another user could have planted or changed,
+// or may read, is refused, and left where it is for its owner to see to.
+TEST(TokenStore, RefusesAFileThatIsNotThePlayersPrivateOwn) {
+    const auto withMode = [](unsigned mode) {
+        return [mode](const fs::path& p) {
+            writePrivateFile(p, "RT\nName\n");
+            ::chmod(p.c_str(), mode);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> plant;  // puts something at the path
+        std::string error;                           // after the path and ": "
+    } cases[] = {
+        {"mode 0644", withMode(0644), "open to other users (mode 0644)"},
+        {"mode 0640", withMode(0640), "open to other users (mode 0640)"},
+        {"mode 0602", withMode(0602), "open to other users (mode 0602)"},
+        {"mode 0610", withMode(0610), "open to other users (mode 0610)"},
+        {"another user's",
+         [](const fs::path& p) {
+             writePrivateFile(p, "THEIRS\nThem\n");
+             ::chown(p.c_str(), 65534, 65534);  // the tests run as root
+         },
+         "owned by another user (uid 65534)"},
+        {"a link to a private file",
+         [](const fs::path& p) {
+             writePrivateFile(p.string() + ".real", "RT\nName\n");
+             fs::create_symlink(p.string() + ".real", p);
+         },
+         "a symbolic link, not the file itself"},
+        {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, "not a regular file"},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        const fs::path path = folder.path / "account";
+        c.plant(path);
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        const std::string content = S_ISREG(before.st_mode) ? contentOf(path) : "";
+        std::string error;
+        EXPECT_FALSE(makeTokenStoreAt(path)->load(&error));
+        EXPECT_EQ(error, path.string() + ": " + c.error);
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        if (S_ISREG(after.st_mode)) {
+            EXPECT_EQ(contentOf(path), content);
+        }
+    }
+}
+
+TEST(TokenStore, AFileOnlyItsOwnerMayUseLoads) {
+    for (const unsigned mode : {0600u, 0400u, 0700u}) {
+        TempDir folder;
+        const fs::path path = folder.path / "account";
+        writePrivateFile(path, "RT\nName\n");
+        ::chmod(path.c_str(), mode);
+        std::string error;
+        const auto loaded = makeTokenStoreAt(path)->load(&error);
+        ASSERT_TRUE(loaded) << std::oct << mode << " " << error;
+        EXPECT_EQ(loaded->refreshToken, "RT");
+    }
+}
+
+// A real token file holds a few hundred bytes; a huge one is neither read whole nor taken.
+TEST(TokenStore, AFileOverTheBoundIsMalformed) {
     TempDir folder;
+    const fs::path path = folder.path / "account";
+    const std::string lines = "RT\nName\n";
+    writePrivateFile(path, lines + std::string(65536 - lines.size(), 'x'));
+    EXPECT_TRUE(makeTokenStoreAt(path)->load(nullptr)) << "64 KiB is still a token file";
+    writePrivateFile(path, lines + std::string(65537 - lines.size(), 'x'));
     std::string error;
-    EXPECT_FALSE(makeTokenStoreAt(folder.path)->load(&error));
-    EXPECT_EQ(error, folder.path.string() + ": cannot be read");
+    EXPECT_FALSE(makeTokenStoreAt(path)->load(&error));
+    EXPECT_EQ(error, path.string() + ": malformed: over 65536 bytes");
+    EXPECT_EQ(fs::file_size(path), 65537u);
 }
 
 TEST(TokenStore, Erase) {
