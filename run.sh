@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a Release tree into build/ and starts the game: in a window
-# on the display, or, without one, a short run under a virtual X server (Xvfb) that takes a
-# screenshot (build/screenshot.png) and prints its PASS line. Arguments go to the game.
+# Installs what is missing, builds the game and its generated assets into the Release tree in
+# build/ (./test.sh builds the rest) and starts it: in a window on the display, or, without one,
+# a short run under a virtual X server (Xvfb) that takes a screenshot (build/screenshot.png) and
+# prints its PASS line. Arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh build Release
+# Configured as ./test.sh configures build/, so that a later ./test.sh builds only the rest.
+scripts/build.sh build Release -DZIRN_WERROR=ON --target zirn_game
 if [[ -n "${DISPLAY:-}" ]]; then
   exec build/zirn-chess "$@"
 fi

@@ -13,13 +13,17 @@ unset DISPLAY
 scripts/build.sh build Release -DZIRN_WERROR=ON
 (cd build && ctest --output-on-failure -j"$jobs")
 
-scripts/build.sh build-asan Debug -DZIRN_WERROR=ON -DZIRN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+# The sanitizer trees build only what their tests run, with line tables (-g1) for debug
+# information: a sanitizer's report reads no more, and full information costs a quarter more
+# compile time at -O1.
+scripts/build.sh build-asan Debug -DZIRN_WERROR=ON -DZIRN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+  --target zirn_tests
 (cd build-asan && ctest --output-on-failure -j"$jobs")
 
 # Only the network and online tests: built alone, each run as a few parallel shards.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZIRN_WERROR=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1 -fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-cmake --build build-tsan -j"$jobs" --target tests_net tests_online
+scripts/build.sh build-tsan Debug -DZIRN_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1 -fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+  --target tests_net tests_online
 scripts/run-shards.sh 3 build-tsan/tests/tests_net
 scripts/run-shards.sh 3 build-tsan/tests/tests_online
 

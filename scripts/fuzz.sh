@@ -13,9 +13,8 @@ build=build-fuzz
 jobs=${ZIRN_JOBS:-$(nproc)}
 
 build_targets() {
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIRN_FUZZ=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-  cmake --build "$build" --target zirn_fuzz_targets -j"$jobs"
+  ZIRN_JOBS=$jobs scripts/build.sh "$build" RelWithDebInfo -DZIRN_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ --target zirn_fuzz_targets
 }
 
 targets() {

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake git pkg-config
+  build-essential cmake ninja-build git pkg-config
   googletest libgtest-dev libbenchmark-dev
   libglfw3-dev libegl-dev libopengl-dev libegl-mesa0 libglx-mesa0 libgl1-mesa-dri
   libstb-dev libtinygltf-dev nlohmann-json3-dev libcurl4-openssl-dev
