@@ -113,6 +113,26 @@ StepFailure classify(const std::string& error) {
     return {kParse, kInvalidGltf};
 }
 
+// tinygltf 2.7 takes the data of a .glb buffer without a uri from the binary chunk by indexing
+// its first byte, which throws past its own frames when the buffer is empty (the program ends).
+// Only the buffers are kept while the JSON is read for this.
+bool hasEmptyEmbeddedBuffer(std::string_view json) {
+    using Json = nlohmann::json;
+    const Json root = Json::parse(
+        json,
+        [](int depth, Json::parse_event_t event, Json& parsed) {
+            return depth != 1 || event != Json::parse_event_t::key || parsed == "buffers";
+        },
+        false);
+    const auto buffers = root.is_object() ? root.find("buffers") : root.end();
+    if (buffers == root.end() || !buffers->is_array()) return false;
+    return std::any_of(buffers->begin(), buffers->end(), [](const Json& buffer) {
+        if (!buffer.is_object() || buffer.contains("uri")) return false;
+        const auto length = buffer.find("byteLength");
+        return length != buffer.end() && length->is_number() && *length == 0;
+    });
+}
+
 // tinygltf keeps only the values of a pbrMetallicRoughness block, so an empty block looks
 // like none; the JSON, which tinygltf has accepted, is read again only in that case.
 std::vector<bool> pbrBlocks(const tinygltf::Model& model, std::string_view json) {
@@ -149,6 +169,7 @@ ParsedGltf parseGltf(const char* data, std::size_t size) {
     if (readU32(bytes) == kGlbMagic) {
         glb = canonicalGlb(bytes, size);
         json = glbJson(glb);
+        require(!hasEmptyEmbeddedBuffer(json), kValidate, kInvalidGltf);
         loaded = loader.LoadBinaryFromMemory(&parsed.model, &error, &warning, glb.data(), unsigned(glb.size()), "",
                                              tinygltf::NO_REQUIRE);
     } else {
