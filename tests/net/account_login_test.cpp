@@ -256,8 +256,9 @@ bool acceptQueueEmpty(int port) {
 }
 
 // A Cancel that crosses the browser's return has one outcome. Pressed while the redirect is
-// still being read, it wins: the browser is told the login did not finish, and no code is
-// exchanged.
+// still being read, it wins: no code is exchanged, and the browser is never told it logged in
+// (it gets the page that says the login did not finish, or, when the listener sees the Cancel
+// before the rest of the request, no page at all).
 TEST_F(AccountTest, ACancelWhileTheRedirectIsReadWinsBeforeTheBrowserIsTold) {
     make();
     client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
@@ -270,7 +271,8 @@ TEST_F(AccountTest, ACancelWhileTheRedirectIsReadWinsBeforeTheBrowserIsTold) {
     ASSERT_TRUE(testing::eventually([&] { return acceptQueueEmpty(port); })) << "the listener took no connection";
     account->cancel();
     browser.send(request.substr(12));
-    EXPECT_TRUE(browser.readAll().ends_with(loginResultText(false)));
+    const std::string told = browser.readAll();
+    EXPECT_TRUE(told.empty() || told.ends_with(loginResultText(false))) << told;
     EXPECT_TRUE(waitForLine("account: login cancelled"));
     EXPECT_EQ(settle(S::SignedOut), (AccountView{S::SignedOut, "", "", false, 2}));
     EXPECT_EQ(client.postCount(), 0u);
