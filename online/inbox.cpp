@@ -135,6 +135,8 @@ bool Inbox::Core::cycle(std::unique_lock<std::mutex>& lock) {
             "/events?after=" + std::to_string(cursorUsed) + "&wait=" + std::to_string(deps.waitSeconds);
         status = authorizedGet("events", path, deps.pollTimeoutMs, &body);
         if (status == 200) page = parseInboxEvents(body);
+        if (page)
+            for (const std::string& why : page->skipped) log("events 200: skipped " + why);
     }
     // Read once per sign-in, after the first page: a challenge the history holds and this list
     // does not is no longer open.

@@ -109,6 +109,28 @@ TEST_F(InboxTest, TheDeclineNamesThePlayerFromTheFetchedChallenges) {
     EXPECT_EQ(view.notices[0].kind, NoticeKind::Declined);
 }
 
+TEST_F(InboxTest, AnEventItCannotReadIsLoggedAndSkippedAndTheCursorMovesOn) {
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/challenges") != std::string::npos) return ok(R"({"incoming":[],"outgoing":[]})");
+        if (r.url.find("after=0") != std::string::npos) return ok(R"({"events":[],"next":5})");
+        if (r.url.find("after=5") != std::string::npos)
+            return ok(R"({"events":[{"game":"g2","id":6},)"
+                      R"({"kind":"challenge_received","challenge":"c2","player":"p3","display_name":"Cy"}],"next":8})");
+        return HttpResponse{0, {}, "held"};
+    });
+    Inbox inbox(kBase, deps());
+    inbox.setActive(true);
+    ASSERT_TRUE(client->awaitCount(4));
+    inbox.stop();
+    const std::vector<std::string> lines = client->lines();
+    EXPECT_EQ(lines[3], "GET /events?after=8&wait=25");
+    const InboxView view = inbox.snapshot();
+    ASSERT_EQ(view.incoming.size(), 1u);
+    EXPECT_EQ(view.incoming[0].challenge, "c2");
+    EXPECT_TRUE(logs->has("inbox: events 200: skipped event 1 of 2: no string \"kind\"")) << logs->text();
+    EXPECT_TRUE(logs->has("inbox: events 200: 1 challenge_received 1, notices 1, your move 0")) << logs->text();
+}
+
 TEST_F(InboxTest, BackOffDoublesToItsLongestAndOneReadableAnswerResetsIt) {
     std::atomic<int> polls = 0;
     client->answer([&](const HttpRequest& r) {
