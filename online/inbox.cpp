@@ -161,7 +161,7 @@ bool Inbox::Core::cycle(std::unique_lock<std::mutex>& lock) {
     const bool wasLive = live;
     if (page) {
         live = true;
-        if (cursorUsed == 0 && page->next == 0 && !page->events.empty()) {
+        if (cursorUsed == 0 && page->next == 0 && (!page->events.empty() || !page->skipped.empty())) {
             backOff();  // the service would send the same events again at once
         } else {
             backoffMs = 0;
