@@ -1,6 +1,7 @@
 // The events feed on any bytes: the page reader, whose notes on the elements it skips go to the
-// log as they are, then the inbox's rules on every event it lets through. The rules keep each challenge once among the incoming, each game once among the
-// player's moves, and notice ids rising.
+// log as they are, then the inbox's rules on every event it lets through. The rules keep each
+// challenge once among the incoming, each game once among the player's moves, and notice ids
+// rising.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
