@@ -1,6 +1,7 @@
-// The events feed on any bytes: the page reader, then the inbox's rules on every event it lets
-// through. The rules keep each challenge once among the incoming, each game once among the
-// player's moves, and notice ids rising.
+// The events feed on any bytes: the page reader, whose notes on the elements it skips go to the
+// log as they are, then the inbox's rules on every event it lets through. The rules keep each
+// challenge once among the incoming, each game once among the player's moves, and notice ids
+// rising.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto page = parseInboxEvents(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!page) return 0;
     if (page->next < 0) std::abort();
+    for (const std::string& why : page->skipped) chess::fuzz::checkName(why);  // it goes to the log
     InboxState state;
     state.currentGame = "g1";
     for (const InboxEvent& event : page->events) {

@@ -1,6 +1,7 @@
 #include "net/json.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "net/hex_digit.h"
 
@@ -8,6 +9,7 @@ namespace chess::net {
 namespace {
 
 constexpr int kMaxDepth = 32;
+constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -149,7 +151,7 @@ private:
         out.append(text_.data() + start, pos_ - start);
     }
 
-    // Four hex digits after "\u", then a second escape for a high surrogate.
+    // Four hex digits after "\u".
     bool readCodeUnit(std::uint32_t& unit) {
         if (text_.size() - pos_ < 4) return fail("short \\u escape");
         unit = 0;
@@ -162,20 +164,31 @@ private:
         return true;
     }
 
+    // The low half of a surrogate pair when the next six bytes are its escape; reads nothing.
+    std::optional<std::uint32_t> lowSurrogateAhead() const {
+        if (text_.substr(pos_, 2) != "\\u") return std::nullopt;
+        JsonParser ahead(text_.substr(pos_ + 2));
+        std::uint32_t unit = 0;
+        if (!ahead.readCodeUnit(unit) || unit < 0xDC00 || unit > 0xDFFF) return std::nullopt;
+        return unit;
+    }
+
+    // A surrogate without its other half reads as U+FFFD: services written in JavaScript send
+    // such texts (a name cut in the middle of a pair), and one name must not cost the whole
+    // answer. What follows a lone high surrogate, an escape included, is read on its own.
     bool parseUnicodeEscape(std::string& out) {
         std::uint32_t unit = 0;
         if (!readCodeUnit(unit)) return false;
         if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (text_.size() - pos_ < 2 || text_[pos_] != '\\' || text_[pos_ + 1] != 'u')
-                return fail("lone high surrogate");
-            pos_ += 2;
-            std::uint32_t low = 0;
-            if (!readCodeUnit(low)) return false;
-            if (low < 0xDC00 || low > 0xDFFF) return fail("bad low surrogate");
-            appendUtf8(out, 0x10000 + (unit - 0xD800) * 0x400 + (low - 0xDC00));
-            return true;
+            if (const std::optional<std::uint32_t> low = lowSurrogateAhead()) {
+                pos_ += 6;
+                appendUtf8(out, 0x10000 + (unit - 0xD800) * 0x400 + (*low - 0xDC00));
+                return true;
+            }
+            unit = kReplacementCharacter;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            unit = kReplacementCharacter;
         }
-        if (unit >= 0xDC00 && unit <= 0xDFFF) return fail("lone low surrogate");
         appendUtf8(out, unit);
         return true;
     }

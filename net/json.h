@@ -2,7 +2,8 @@
 
 // The network side's one strict JSON reader and its string writer. A document is read one
 // level deep: members that are arrays or objects are checked in full but kept as their raw
-// text, parsed again by whoever needs them.
+// text, parsed again by whoever needs them. An escaped surrogate without its other half reads
+// as U+FFFD.
 #include <functional>
 #include <map>
 #include <optional>

@@ -135,6 +135,8 @@ bool Inbox::Core::cycle(std::unique_lock<std::mutex>& lock) {
             "/events?after=" + std::to_string(cursorUsed) + "&wait=" + std::to_string(deps.waitSeconds);
         status = authorizedGet("events", path, deps.pollTimeoutMs, &body);
         if (status == 200) page = parseInboxEvents(body);
+        if (page)
+            for (const std::string& why : page->skipped) log("events 200: skipped " + why);
     }
     // Read once per sign-in, after the first page: a challenge the history holds and this list
     // does not is no longer open.
@@ -159,7 +161,7 @@ bool Inbox::Core::cycle(std::unique_lock<std::mutex>& lock) {
     const bool wasLive = live;
     if (page) {
         live = true;
-        if (cursorUsed == 0 && page->next == 0 && !page->events.empty()) {
+        if (cursorUsed == 0 && page->next == 0 && (!page->events.empty() || !page->skipped.empty())) {
             backOff();  // the service would send the same events again at once
         } else {
             backoffMs = 0;

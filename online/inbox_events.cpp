@@ -5,6 +5,40 @@
 #include "online/rest_parsers.h"
 
 namespace chess::net {
+namespace {
+
+// One element of "events"; empty when it is no event: it has no string "kind".
+std::optional<InboxEvent> readEvent(const JsonObject& element) {
+    InboxEvent event;
+    std::optional<std::string> kind = jsonString(element, "kind");
+    if (!kind) return std::nullopt;
+    event.kind = std::move(*kind);
+    event.id = jsonInt(element, "id");
+    event.challenge = jsonText(element, "challenge");
+    event.game = jsonText(element, "game");
+
+    // Unlike the list answers, a broken "opponent" here only means the event names no
+    // opponent object: the event itself is read instead.
+    const JsonObject* source = &element;
+    std::optional<JsonObject> inner;
+    if (const auto opponent = element.find("opponent");
+        opponent != element.end() && opponent->second.kind == JsonKind::Nested) {
+        inner = parseJsonObject(opponent->second.text, nullptr);
+        if (inner) source = &*inner;
+    }
+    event.player = jsonText(*source, "player");
+    event.displayName = stripControlCharacters(jsonString(*source, "display_name").value_or(""));
+
+    event.you = jsonColor(element, "you");
+    event.by = jsonColor(element, "by");
+    event.move = jsonString(element, "move").value_or("");
+    event.seq = jsonInt(element, "seq").value_or(0);
+    event.result = jsonString(element, "result").value_or("");
+    event.reason = jsonString(element, "reason").value_or("");
+    return event;
+}
+
+}  // namespace
 
 std::optional<InboxEventPage> parseInboxEvents(std::string_view body) {
     const std::optional<JsonObject> document = parseJsonObject(body, nullptr);
@@ -17,34 +51,13 @@ std::optional<InboxEventPage> parseInboxEvents(std::string_view body) {
     InboxEventPage page;
     page.next = *next;
     page.events.reserve(elements->size());
-    for (const JsonObject& element : *elements) {
-        InboxEvent event;
-        std::optional<std::string> kind = jsonString(element, "kind");
-        if (!kind) return std::nullopt;
-        event.kind = std::move(*kind);
-        event.id = jsonInt(element, "id");
-        event.challenge = jsonText(element, "challenge");
-        event.game = jsonText(element, "game");
-
-        // Unlike the list answers, a broken "opponent" here only means the event names no
-        // opponent object: the event itself is read instead.
-        const JsonObject* source = &element;
-        std::optional<JsonObject> inner;
-        if (const auto opponent = element.find("opponent");
-            opponent != element.end() && opponent->second.kind == JsonKind::Nested) {
-            inner = parseJsonObject(opponent->second.text, nullptr);
-            if (inner) source = &*inner;
+    for (std::size_t i = 0; i < elements->size(); ++i) {
+        if (std::optional<InboxEvent> event = readEvent((*elements)[i])) {
+            page.events.push_back(std::move(*event));
+        } else {
+            page.skipped.push_back("event " + std::to_string(i + 1) + " of " + std::to_string(elements->size()) +
+                                   ": no string \"kind\"");
         }
-        event.player = jsonText(*source, "player");
-        event.displayName = stripControlCharacters(jsonString(*source, "display_name").value_or(""));
-
-        event.you = jsonColor(element, "you");
-        event.by = jsonColor(element, "by");
-        event.move = jsonString(element, "move").value_or("");
-        event.seq = jsonInt(element, "seq").value_or(0);
-        event.result = jsonString(element, "result").value_or("");
-        event.reason = jsonString(element, "reason").value_or("");
-        page.events.push_back(std::move(event));
     }
     return page;
 }

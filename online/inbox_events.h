@@ -30,10 +30,13 @@ struct InboxEvent {
 struct InboxEventPage {
     std::vector<InboxEvent> events;  // in the order they are to be applied
     std::int64_t next = 0;           // the cursor for the next request; never negative
+    // Why each element of "events" that is no event (it has no string "kind") was left out, in
+    // order, for the log: one broken record must not hold the feed at its cursor.
+    std::vector<std::string> skipped;
 };
 
-// Empty when the answer is unreadable: not one object, no array of objects "events", no
-// non-negative integer "next", or an event without a string "kind". Logs nothing, keeps no state.
+// Empty when the answer is unreadable: not one object, no array of objects "events", or no
+// non-negative integer "next". Logs nothing, keeps no state.
 std::optional<InboxEventPage> parseInboxEvents(std::string_view body);
 
 }  // namespace chess::net

@@ -1,6 +1,7 @@
 // The network JSON reader against Python's json module, on generated documents of the shapes
 // the game reads (objects of scalars, objects, arrays of objects and arrays of strings) and on
-// single-byte changes of them.
+// single-byte changes of them. An escaped surrogate without its other half reads as U+FFFD on
+// both sides (json_canonical.py says how).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -113,6 +114,8 @@ private:
                                         "\\u20ac",
                                         "\\uD83D\\uDE00",
                                         "\\uDBFF\\uDFFF",
+                                        "\\uD800",  // paired by a low escape after it, else alone
+                                        "\\udfff",
                                         "\xC3\xA9",
                                         "\xE2\x82\xAC",
                                         "\xF0\x9F\x98\x80",
@@ -193,8 +196,6 @@ private:
     std::mt19937 random_;
 };
 
-bool surrogateMessage(const std::string& error) { return error.find("surrogate") != std::string::npos; }
-
 TEST(NetworkJsonDifferential, AgreesWithPythonsJsonModule) {
     Generator generator(20261214);
     std::vector<std::string> documents;
@@ -219,7 +220,6 @@ TEST(NetworkJsonDifferential, AgreesWithPythonsJsonModule) {
         ASSERT_TRUE(std::getline(answers, python)) << "python gave " << i << " answers";
         std::string error;
         const auto ours = parseJsonObject(documents[i], &error);
-        if (!ours && python != "error" && surrogateMessage(error)) continue;  // Python keeps lone surrogates
         const std::string mine = ours ? canonical(*ours) : "error";
         EXPECT_EQ(mine, python) << "document " << i << ": " << documents[i] << "\nour error: " << error;
         if (i < 600) {

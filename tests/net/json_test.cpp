@@ -63,12 +63,9 @@ TEST(NetworkJson, EveryFailureHasItsTextAndOffset) {
         {D::Object, "{\"a\":\"\\x\"}", "bad escape at offset 8"},
         {D::Object, "{\"a\":\"\\u12", "short \\u escape at offset 8"},
         {D::Object, "{\"a\":\"\\u12\"}", "bad \\u escape at offset 11"},
-        {D::Object, "{\"a\":\"\\uD83D\"}", "lone high surrogate at offset 12"},
-        {D::Object, "{\"a\":\"\\uD83Dx\"}", "lone high surrogate at offset 12"},
         {D::Object, "{\"a\":\"\\uD83D\\u00", "short \\u escape at offset 14"},
         {D::Object, "{\"a\":\"\\uD83D\\u00G0\"}", "bad \\u escape at offset 17"},
-        {D::Object, "{\"a\":\"\\uD83D\\u0041\"}", "bad low surrogate at offset 18"},
-        {D::Object, "{\"a\":\"\\uDE00\"}", "lone low surrogate at offset 12"},
+        {D::Object, "{\"a\":\"\\uD800\\x\"}", "bad escape at offset 14"},
         {D::Object, "{\"a\":tru}", "bad literal at offset 5"},
         {D::Object, "{\"a\":fals}", "bad literal at offset 5"},
         {D::Object, "{\"a\":nul}", "bad literal at offset 5"},
@@ -135,6 +132,33 @@ TEST(NetworkJson, FieldsKeepKindAndText) {
     EXPECT_EQ(field("arr").text, "[1, {\"x\" : [ ]} ,\"y\"]");
     EXPECT_EQ(field("obj").text, "{ \"k\": \"v\" }");
     EXPECT_EQ(field("ab").text, "1");  // a key is its decoded text
+}
+
+// RFC 8259 leaves an escaped surrogate without its other half to the reader: it reads as
+// U+FFFD, and what follows it is read on its own.
+TEST(NetworkJson, UnpairedSurrogateEscapesReadAsTheReplacementCharacter) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct {
+        std::string escaped;
+        std::string text;
+    } cases[] = {
+        {"\\uD800", replacement},                                     // high alone
+        {"\\ud800x", replacement + "x"},                              // high before a plain byte
+        {"\\uDC00", replacement},                                     // low alone
+        {"\\uD800\\u0041", replacement + "A"},                        // high, then an escape that is no low
+        {"\\uDE00\\uD83D", replacement + replacement},                // low before high is no pair
+        {"\\uD800\\uD83D\\uDE00", replacement + "\xF0\x9F\x98\x80"},  // the second high pairs
+        {"\\uD83D\\uDE00", "\xF0\x9F\x98\x80"},                       // a pair is unchanged
+        {"\\udbff\\udfff", "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& c : cases) {
+        const std::string document = "{\"" + c.escaped + "\":\"a" + c.escaped + "\"}";
+        const auto object = parseJsonObject(document, nullptr);
+        ASSERT_TRUE(object) << document;
+        ASSERT_EQ(object->size(), 1u) << document;
+        EXPECT_EQ(object->begin()->first, c.text) << document;
+        EXPECT_EQ(object->begin()->second.text, "a" + c.text) << document;
+    }
 }
 
 TEST(NetworkJson, LastOfTwoEqualKeysWins) {

@@ -33,6 +33,7 @@ protected:
         alice = testing::signInTokens(*service_, "alice");
         bob = testing::signInTokens(*service_, "bob");
         ASSERT_FALSE(alice.access.empty() || bob.access.empty()) << "the players could not sign in";
+        ASSERT_EQ(testing::sendTo("POST", service_->control("reset"), "{}").status, 200);
         client = net::makeHttpClient();
 
         net::OnlineDeps onlineDeps;
@@ -83,6 +84,13 @@ protected:
         ASSERT_TRUE(move) << text;
         session.board.clickSquare(move->from);
         session.board.clickSquare(move->to);
+    }
+    // The shell's Multiplayer button, as a click on it.
+    void openPlayersPage() {
+        const UiRect button = shell.layout().multiplayer;
+        const float x = button.x + button.w * 0.5f, y = button.y + button.h * 0.5f;
+        shell.pointer(PointerPhase::Down, 0, x, y);
+        shell.pointer(PointerPhase::Up, 0, x, y);
     }
     // How often Alice's requests carried this body to this path.
     static long sent(const std::string& path, const std::string& body) {
@@ -154,6 +162,44 @@ TEST_F(ControllerOnService, AChallengeAcceptedIsPlayedBothWaysRefusedResignedAnd
     EXPECT_FALSE(controller->boardGameId);
     EXPECT_TRUE(session.board.game.moves.empty());
     EXPECT_EQ(session.board.opponentSide, localSide);
+}
+
+TEST_F(ControllerOnService, ABrokenNameAndAnEventWithoutKindInTheHistoryCostNoNews) {
+    // Before Alice signs in: a player whose display name holds half of a surrogate pair (the
+    // service writes it as the escape) challenges her, an event without a kind joins her feed,
+    // and Bob challenges her.
+    ASSERT_EQ(
+        testing::sendTo("POST", service_->control("account"), R"({"username":"lone","display_name":"Lo\ud800ne"})")
+            .status,
+        200);
+    const testing::PlayerTokens lone = testing::signInTokens(*service_, "lone");
+    ASSERT_FALSE(lone.access.empty());
+    ASSERT_EQ(testing::sendTo("POST", service_->api() + "/challenges", R"({"player":"alice"})", lone.access).status,
+              201);
+    ASSERT_EQ(
+        testing::sendTo("POST", service_->control("event"), R"({"player":"alice","event":{"challenge":"c0"}})").status,
+        200);
+    ASSERT_EQ(asBob("POST", "/challenges", R"({"player":"alice"})").status, 201);
+    const std::string name = "Lo\xEF\xBF\xBDne";
+
+    // At the sign-in the history is read from its start: both challenges, and the first one's notice.
+    shell.onAccount({AccountStatusKind::LoggedIn, "Alice", ""});
+    ASSERT_TRUE(frames([&] { return shell.notice().has_value(); })) << logs.text();
+    EXPECT_EQ(shell.notice()->kind, NoticeKind::Challenge);
+    EXPECT_EQ(shell.notice()->name, name);
+    const net::InboxView view = inbox->snapshot();
+    ASSERT_EQ(view.incoming.size(), 2u) << logs.text();
+    EXPECT_EQ(view.incoming[0].displayName, name);
+    EXPECT_EQ(view.incoming[1].displayName, "Bob");
+    EXPECT_TRUE(logs.has("inbox: events 200: skipped event 2 of 3: no string \"kind\"")) << logs.text();
+
+    // The players page lists that player under the name as read.
+    openPlayersPage();
+    ASSERT_TRUE(frames([&] {
+        const std::vector<PlayerRow>& rows = shell.playerRows().rows;
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const PlayerRow& row) { return row.playerId == "lone" && row.displayName == name; });
+    })) << logs.text();
 }
 
 }  // namespace

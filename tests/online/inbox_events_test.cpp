@@ -24,6 +24,7 @@ std::string describe(const std::optional<InboxEventPage>& page) {
     if (!page) return "unreadable";
     std::string out = "next " + std::to_string(page->next);
     for (const InboxEvent& e : page->events) out += " | " + describe(e);
+    for (const std::string& why : page->skipped) out += " | skipped " + why;
     return out;
 }
 
@@ -54,10 +55,17 @@ TEST(InboxEvents, PageRules) {
         {R"([{"kind":"move"}])", "unreadable"},
         {R"({"events":[],"next":1} {})", "unreadable"},
         {"", "unreadable"},
-        // The kind is required of every event; one without it drops the page, good events included.
-        {pageOf(R"({"kind":"move","game":"g1"},{"kind":5})"), "unreadable"},
-        {pageOf(R"({"kind":"move","game":"g1"},{"game":"g2"})"), "unreadable"},
-        {pageOf(R"({"kind":null})"), "unreadable"},
+        // An element without a string kind is no event: it is left out, and the page with its
+        // other events and its next is read.
+        {pageOf(R"({"kind":"move","game":"g1"},{"kind":5})"),
+         "next 9 | move id - c - g g1 p - '' you - by - m - seq 0 - - | skipped event 2 of 2: no string \"kind\""},
+        {pageOf(R"({"game":"g2"},{"kind":"move","game":"g1"})"),
+         "next 9 | move id - c - g g1 p - '' you - by - m - seq 0 - - | skipped event 1 of 2: no string \"kind\""},
+        {pageOf(R"({"kind":null},{"kind":["move"]})"),
+         "next 9 | skipped event 1 of 2: no string \"kind\" | skipped event 2 of 2: no string \"kind\""},
+        // The page's own shape still decides whether it is readable.
+        {R"({"events":[{"game":"g2"}]})", "unreadable"},
+        {R"({"events":[{"game":"g2"},"move"],"next":1})", "unreadable"},
         {pageOf(R"({"kind":""})"), "next 9 |  id - c - g - p - '' you - by - m - seq 0 - -"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(parseInboxEvents(c.body)), c.expected) << c.body;
@@ -98,6 +106,8 @@ TEST(InboxEvents, EventMembers) {
         {"{\"kind\":\"k\",\"display_name\":\"A\\t\\u007Fb\"}", "k id - c - g - p - 'Ab' you - by - m - seq 0 - -"},
         {"{\"kind\":\"k\",\"display_name\":\"L\xC3\xA9o \\u00fc\"}",
          "k id - c - g - p - 'L\xC3\xA9o \xC3\xBC' you - by - m - seq 0 - -"},
+        // A name cut inside a surrogate pair, as a JavaScript service writes it.
+        {R"({"kind":"k","display_name":"Lo\ud800ne"})", "k id - c - g - p - 'Lo\xEF\xBF\xBDne' you - by - m - seq 0 - -"},
         {R"({"kind":"k","you":"White","by":"BLACK"})", "k id - c - g - p - '' you - by - m - seq 0 - -"},
         {R"({"kind":"k","you":1,"by":true})", "k id - c - g - p - '' you - by - m - seq 0 - -"},
         {R"({"kind":"k","seq":"4","move":7,"result":null,"reason":{}})",

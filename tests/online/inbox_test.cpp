@@ -109,6 +109,28 @@ TEST_F(InboxTest, TheDeclineNamesThePlayerFromTheFetchedChallenges) {
     EXPECT_EQ(view.notices[0].kind, NoticeKind::Declined);
 }
 
+TEST_F(InboxTest, AnEventItCannotReadIsLoggedAndSkippedAndTheCursorMovesOn) {
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/challenges") != std::string::npos) return ok(R"({"incoming":[],"outgoing":[]})");
+        if (r.url.find("after=0") != std::string::npos) return ok(R"({"events":[],"next":5})");
+        if (r.url.find("after=5") != std::string::npos)
+            return ok(R"({"events":[{"game":"g2","id":6},)"
+                      R"({"kind":"challenge_received","challenge":"c2","player":"p3","display_name":"Cy"}],"next":8})");
+        return HttpResponse{0, {}, "held"};
+    });
+    Inbox inbox(kBase, deps());
+    inbox.setActive(true);
+    ASSERT_TRUE(client->awaitCount(4));
+    inbox.stop();
+    const std::vector<std::string> lines = client->lines();
+    EXPECT_EQ(lines[3], "GET /events?after=8&wait=25");
+    const InboxView view = inbox.snapshot();
+    ASSERT_EQ(view.incoming.size(), 1u);
+    EXPECT_EQ(view.incoming[0].challenge, "c2");
+    EXPECT_TRUE(logs->has("inbox: events 200: skipped event 1 of 2: no string \"kind\"")) << logs->text();
+    EXPECT_TRUE(logs->has("inbox: events 200: 1 challenge_received 1, notices 1, your move 0")) << logs->text();
+}
+
 TEST_F(InboxTest, BackOffDoublesToItsLongestAndOneReadableAnswerResetsIt) {
     std::atomic<int> polls = 0;
     client->answer([&](const HttpRequest& r) {
@@ -145,31 +167,35 @@ TEST_F(InboxTest, BackOffDoublesToItsLongestAndOneReadableAnswerResetsIt) {
 }
 
 TEST_F(InboxTest, EventsWithNextZeroAtCursorZeroWaitTheBackOff) {
-    std::atomic<int> polls = 0;
-    std::atomic<std::int64_t> next = 0;
-    client->answer([&](const HttpRequest& r) {
-        if (r.url.find("/events") == std::string::npos) return ok("{}");
-        ++polls;
-        return ok(R"({"events":[{"kind":"your_turn","game":"g1","seq":2}],"next":)" + std::to_string(next.load()) +
-                  "}");
-    });
-    InboxDeps d = deps(0);
-    d.backoffFirstMs = 200;
-    Inbox inbox(kBase, std::move(d));
-    inbox.setActive(true);
-    ASSERT_TRUE(eventually([&] { return polls >= 2; }));
-    next = 7;
-    ASSERT_TRUE(eventually([&] { return polls >= 4; }));
-    inbox.stop();
-    std::vector<SeenRequest> events;
-    for (const SeenRequest& r : client->requests())
-        if (r.url.find("/events") != std::string::npos) events.push_back(r);
-    EXPECT_GE(events[1].at - events[0].at, std::chrono::milliseconds(200));
-    EXPECT_TRUE(inbox.snapshot().live);
-    // Once the answer moved the cursor the next poll asks after it.
-    bool movedOn = false;
-    for (const SeenRequest& r : events) movedOn |= r.url.find("after=7&") != std::string::npos;
-    EXPECT_TRUE(movedOn);
+    // An event, and an element that is no event, which the page leaves out.
+    for (const std::string event : {R"({"kind":"your_turn","game":"g1","seq":2})", R"({"game":"g1"})"}) {
+        SCOPED_TRACE(event);
+        client = std::make_shared<FakeClient>(kBase);
+        std::atomic<int> polls = 0;
+        std::atomic<std::int64_t> next = 0;
+        client->answer([&](const HttpRequest& r) {
+            if (r.url.find("/events") == std::string::npos) return ok("{}");
+            ++polls;
+            return ok(R"({"events":[)" + event + R"(],"next":)" + std::to_string(next.load()) + "}");
+        });
+        InboxDeps d = deps(0);
+        d.backoffFirstMs = 200;
+        Inbox inbox(kBase, std::move(d));
+        inbox.setActive(true);
+        ASSERT_TRUE(eventually([&] { return polls >= 2; }));
+        next = 7;
+        ASSERT_TRUE(eventually([&] { return polls >= 4; }));
+        inbox.stop();
+        std::vector<SeenRequest> events;
+        for (const SeenRequest& r : client->requests())
+            if (r.url.find("/events") != std::string::npos) events.push_back(r);
+        EXPECT_GE(events[1].at - events[0].at, std::chrono::milliseconds(200));
+        EXPECT_TRUE(inbox.snapshot().live);
+        // Once the answer moved the cursor the next poll asks after it.
+        bool movedOn = false;
+        for (const SeenRequest& r : events) movedOn |= r.url.find("after=7&") != std::string::npos;
+        EXPECT_TRUE(movedOn);
+    }
 }
 
 TEST_F(InboxTest, FastEmptyAnswersAreSpacedByTheFloor) {

@@ -78,6 +78,14 @@ export function makeControl({ store, faults, log, accounts }) {
       store.push(b.player, b.event);
       return undefined;
     },
+    // {username, display_name}: a new account with that display name, taken as it is: the
+    // login's own page cannot give one that holds, say, half of a surrogate pair.
+    'POST account': (b) => {
+      const problem = problemOf(b, [requiredText('username'), requiredText('display_name')]);
+      if (problem) return problem;
+      const made = accounts.create(b.username, b.display_name);
+      return typeof made === 'string' ? made : undefined;
+    },
     'POST reset': () => {
       store.clear();
       faults.clear();

@@ -409,3 +409,23 @@ describe('control route', () => {
     assert.ok((await events(alice, 0)).events[0].id > last);
   });
 });
+
+describe('an account made through the control route', () => {
+  // A service of its own: the account stays for good, and the lists of the tests above count accounts.
+  let own;
+  before(async () => { own = await startService(); });
+  after(async () => { assert.equal(await own.stop(), 0); });
+
+  test('keeps its display name as given, and the service writes a lone surrogate as its escape', async () => {
+    await own.control('account', { username: 'lone', display_name: 'Lo\ud800ne' });
+    await assert.rejects(own.control('account', { username: 'lone', display_name: 'Again' }), /That user name is taken/);
+    await assert.rejects(own.control('account', { username: 'x y', display_name: 'X' }), /A user name is/);
+    await assert.rejects(own.control('account', { username: 'nameless' }), /display_name must be a text/);
+    const [lone, ally] = await Promise.all([player(own, 'lone'), player(own, 'alice')]);
+    assert.equal((await lone.call('POST', '/challenges', { player: 'alice' })).status, 201);
+    const feed = await fetch(`${own.api}/events?after=0&wait=0`, { headers: { authorization: `Bearer ${ally.tokens.access_token}` } });
+    assert.match(await feed.text(), /"display_name":"Lo\\ud800ne"/);
+    const players = (await ally.call('GET', '/players')).body.players;
+    assert.deepEqual(players.map((p) => p.display_name), ['Alice', 'Bob', 'Lo\ud800ne']);
+  });
+});
