@@ -61,7 +61,11 @@ void Online::run() {
         switch (focus) {
             case OnlineFocus::None: periodic = false; break;
             case OnlineFocus::Players:
+                // Reading the first page again would cut back a list the user paged through; such
+                // a list is kept. Decided here, when the refresh would run: one asked while a
+                // further page loads only runs after that page came.
                 periodic = pagesLoaded_ < 2;
+                if (!periodic) refreshDue_ = false;
                 periodMs = deps_.playersPeriodMs;
                 break;
             case OnlineFocus::YourGames: periodMs = deps_.yourGamesPeriodMs; break;
@@ -303,9 +307,6 @@ void Online::refreshNow() {
     {
         std::lock_guard lock(mutex_);
         if (focus_ == OnlineFocus::None || !enabled_) return;
-        // Reading the first page again would cut back a list the user paged through; such a
-        // list is kept, as by the periodic refresh.
-        if (focus_ == OnlineFocus::Players && pagesLoaded_ >= 2) return;
         refreshDue_ = true;
     }
     wake_.notify_all();

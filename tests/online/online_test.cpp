@@ -192,6 +192,32 @@ TEST_F(OnlineTest, ARefreshKeepsThePagesTheUserPagedThrough) {
     EXPECT_EQ(online->snapshot().players.size(), 6u);
 }
 
+// A refresh asked while the second page is in flight can only run after that page came, when
+// two pages are shown: it keeps them as well.
+TEST_F(OnlineTest, ARefreshAskedWhileTheSecondPageLoadsKeepsBothPages) {
+    auto online = make();
+    online->setFocus(OnlineFocus::Players, "");
+    online->setEnabled(true);
+    ASSERT_TRUE(eventually([&] { return online->snapshot().playersState == OnlineListState::Ready; }));
+    client.holdNext(1, false);
+    online->requestMorePlayers();
+    ASSERT_TRUE(client.awaitHeld());
+    online->refreshNow();
+    const std::uint32_t before = online->snapshot().changes;
+    client.release();
+    ASSERT_TRUE(awaitChanges(*online, before, 1));  // the second page is stored
+    // A refresh still due would run at once after the page, or right after this action.
+    online->unblock("p9");
+    ASSERT_TRUE(eventually([&] { return online->snapshot().answer.seq == 1; }));
+    online->stop();
+    EXPECT_EQ(client.lines(),
+              (std::vector<std::string>{"GET /players?limit=50", "GET /players?limit=50&cursor=c%201%26x",
+                                        "DELETE /blocks/p9"}));
+    const OnlineView view = online->snapshot();
+    EXPECT_EQ(view.players.size(), 4u);
+    EXPECT_TRUE(view.playersHasMore);
+}
+
 TEST_F(OnlineTest, TheFocusIsRefreshedWithItsPeriod) {
     auto online = make(20);
     online->setFocus(OnlineFocus::Players, "");

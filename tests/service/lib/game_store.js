@@ -4,6 +4,7 @@
 // announced with the 'event' signal (the player's id), which the long polls listen for.
 import { EventEmitter } from 'node:events';
 import { Chess } from 'chess.js';
+import { PlayerListings } from './player_listings.js';
 
 const REPORT_REASONS = new Set(['offensive_name', 'harassment', 'cheating', 'other']);
 const REPORT_WINDOW_MS = 24 * 60 * 60 * 1000;
@@ -30,6 +31,7 @@ export class GameStore extends EventEmitter {
     this.lastEvent = 1;
     // Open long polls are connections, not game state: a reset leaves them counted.
     this.polls = new Map();
+    this.listings = new PlayerListings();
     this.clear();
   }
 
@@ -40,6 +42,7 @@ export class GameStore extends EventEmitter {
     this.blocks = new Map();
     this.reports = [];
     this.presence = new Map();
+    this.listings.clear();
   }
 
   #nextId(kind, prefix) {
@@ -113,24 +116,22 @@ export class GameStore extends EventEmitter {
       if (!/^\d{1,9}$/.test(limitText) || Number(limitText) < 1) return refuse(400, 'bad_limit');
       limit = Math.min(Number(limitText), PAGE_LIMIT_MAX);
     }
-    let start = 0;
-    if (cursorText !== null && cursorText !== '') {
-      if (!/^\d{1,9}$/.test(cursorText)) return refuse(400, 'bad_cursor');
-      start = Number(cursorText);
-    }
     // Online players first, each group in account order: the players page heads the online
-    // ones once and the others once, so it needs them apart.
+    // ones once and the others once, so it needs them apart. Later pages keep the order of
+    // the first (see PlayerListings); each entry says whether the player is online now.
     const listed = this.accounts.list().map((a) => ({ a, online: this.isOnline(a.id) }));
     const all = [...listed.filter((p) => p.online), ...listed.filter((p) => !p.online)];
-    const page = all.slice(start, start + limit).map(({ a, online }) => ({
+    const read = this.listings.read(all.map(({ a }) => a.id), limit, cursorText);
+    if (read.error) return refuse(read.status, read.error);
+    const byId = new Map(listed.map((p) => [p.a.id, p]));
+    const page = read.ids.map((id) => byId.get(id)).map(({ a, online }) => ({
       player: a.id,
       display_name: a.displayName,
       online,
       you: a.id === me,
       record: this.#totals(a.id),
     }));
-    const next = start + limit < all.length ? String(start + limit) : '';
-    return ok({ players: page, next });
+    return ok({ players: page, next: read.next });
   }
 
   // Challenges -------------------------------------------------------------------------------

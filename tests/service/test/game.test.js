@@ -278,6 +278,25 @@ describe('players and presence', () => {
     assert.deepEqual(all.slice(0, 2).map((p) => [p.player, p.online]), [['alice', true], ['bob', true]]);
     assert.ok(all.slice(2).every((p) => !p.online), JSON.stringify(all));
   });
+
+  test('a presence change between two page reads neither skips nor repeats a player', async () => {
+    const accounts = (await service.control('accounts')).accounts.map((a) => a.player);
+    // Bob comes online after the first page, or goes offline after it; the pages keep the
+    // order of the first read.
+    for (const [bobOnlineFirst, change] of [[false, 'PUT'], [true, 'DELETE']]) {
+      await service.control('reset', {});
+      if (bobOnlineFirst) await bob.call('PUT', '/presence');
+      let page = (await alice.call('GET', '/players?limit=1')).body;
+      const listed = page.players.map((p) => p.player);
+      assert.equal((await bob.call(change, '/presence')).status, 204);
+      while (page.next !== '') {
+        page = (await alice.call('GET', `/players?limit=1&cursor=${page.next}`)).body;
+        listed.push(...page.players.map((p) => p.player));
+      }
+      const expected = bobOnlineFirst ? ['bob', ...accounts.filter((id) => id !== 'bob')] : accounts;
+      assert.deepEqual(listed, expected, change);
+    }
+  });
 });
 
 describe('ids in paths', () => {
