@@ -21,14 +21,12 @@ offence() {
 
 sources() { git ls-files --cached --others --exclude-standard -- "$@" | grep -E '\.(h|c|cpp)$' || true; }
 
-for file in $(sources "${layers[@]}" tools); do
-  from=${file%%/*}
-  for included in $(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/p' "$file"); do
-    to=${included%%/*}
-    [[ -n ${rank[$to]:-} && $to != "$from" ]] || continue
-    ((rank[$to] < rank[$from])) || offence "$file" "includes $included, from a later layer"
-  done
-done
+mapfile -t layered < <(sources "${layers[@]}" tools)
+while IFS=: read -r file included; do
+  from=${file%%/*} included=${included#*[<\"]} to=${included%%/*}
+  [[ -n ${rank[$to]:-} && $to != "$from" ]] || continue
+  ((rank[$to] < rank[$from])) || offence "$file" "includes $included, from a later layer"
+done < <(grep -HoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^>"]+' "${layered[@]}" || true)
 
 # The names of OpenGL and EGL as their headers declare them.
 gl_names=$(mktemp)
@@ -36,14 +34,13 @@ trap 'rm -f "$gl_names"' EXIT
 grep -ohE '\b(gl|egl)[A-Z][A-Za-z0-9_]*' /usr/include/GL/glcorearb.h /usr/include/GL/gl.h /usr/include/EGL/egl.h \
   /usr/include/EGL/eglext.h | sort -u >"$gl_names"
 
-for file in $(sources rules board ui net online app tools fuzz ':!board/gl/' ':!ui/gl/'); do
-  while IFS=: read -r line text; do
-    offence "$file:$line" "$text"
-  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]((GL|EGL|GLES[0-9]*|KHR)/|board/gl/gl\.h)' "$file" || true)
-  while IFS=: read -r line name; do
-    offence "$file:$line" "uses $name"
-  done < <({ grep -noE '\b(GL|EGL)_[A-Za-z0-9_]+|\bGL(enum|uint|int|ubyte|float|sizei|boolean|bitfield|char|void)\b|\bEGL[A-Z][a-z][A-Za-z]*\b' "$file"
-             grep -nowFf "$gl_names" "$file"; } || true)
-done
+mapfile -t plain < <(sources rules board ui net online app tools fuzz ':!board/gl/' ':!ui/gl/')
+while IFS=: read -r file line text; do
+  offence "$file:$line" "$text"
+done < <({
+  grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]((GL|EGL|GLES[0-9]*|KHR)/|board/gl/gl\.h)' "${plain[@]}"
+  grep -HnoE '\b(GL|EGL)_[A-Za-z0-9_]+|\bGL(enum|uint|int|ubyte|float|sizei|boolean|bitfield|char|void)\b|\bEGL[A-Z][a-z][A-Za-z]*\b' "${plain[@]}"
+  grep -HnowFf "$gl_names" "${plain[@]}"
+} || true)
 
 exit $failed
