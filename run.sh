@@ -2,7 +2,8 @@
 # Installs what is missing, builds the game and its generated assets into the Release tree in
 # build/ (./test.sh builds the rest) and starts it: in a window on the display, or, without one,
 # a short run under a virtual X server (Xvfb) that takes a screenshot (build/screenshot.png) and
-# prints its PASS line. Arguments go to the game.
+# prints its PASS line. Arguments go to the game. The game needs no Node.js: with one older than
+# the local service needs, it says so and goes on.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh

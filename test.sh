@@ -3,9 +3,10 @@
 # a Release build and a Debug build with AddressSanitizer and UBSan; then the network tests,
 # whose threads share the account's state, and the online workers' tests once more under
 # ThreadSanitizer; then the fuzz targets: every regression input, and each target for a short while.
+# A Node.js older than the tests' local service needs stops it before anything is built.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 
 jobs=$(nproc)
 unset DISPLAY

@@ -19,8 +19,7 @@ namespace {
 // Everything of the run that holds GL objects, released in reverse order before the context.
 int renderAndWrite(const PickOutRequest& request) {
     HeadlessContext context = createHeadlessContext();
-    const GlStrings gl = glInfo();
-    std::cout << "gl: " << gl.vendor << " / " << gl.renderer << '\n';
+    printGlLine();
 
     Scene scene(request.assets, {});
     PickRenderer renderer(scene.models());

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/build_info.h"
+#include "board/gl/gl_info.h"
 
 namespace chess {
 
@@ -12,6 +13,11 @@ int printFail(std::string_view text) {
 }
 
 void printBuildLine() { std::cout << "build: commit " << kBuildRevision << " clean" << std::endl; }
+
+void printGlLine() {
+    const GlStrings gl = glInfo();
+    std::cout << "gl: " << gl.vendor << " / " << gl.renderer << '\n';
+}
 
 void printOpponentLine(const OpponentOptions& options) {
     if (!options.side) return;

@@ -30,6 +30,9 @@ int printFail(std::string_view text);
 // "build: commit <revision> clean", flushed.
 void printBuildLine();
 
+// "gl: <vendor> / <renderer>" of the current context.
+void printGlLine();
+
 // "opponent: <side> depth N bound <ms>ms|none"; nothing when no side is set.
 void printOpponentLine(const OpponentOptions& options);
 

@@ -1,6 +1,6 @@
 #include "app/window_input.h"
 
-#define GLFW_INCLUDE_NONE  // the GL entry points come from board/gl/gl.h
+#define GLFW_INCLUDE_NONE  // no GL header: input needs none
 #include <GLFW/glfw3.h>
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "app/window_run.h"
 
-#define GLFW_INCLUDE_NONE  // the GL entry points come from board/gl.h
+#define GLFW_INCLUDE_NONE  // no GL header here: the gl rooms draw, the window run asks them
 #include <GLFW/glfw3.h>
 
 #include <exception>
@@ -23,8 +23,8 @@
 #include "app/worker_stop.h"
 #include "board/assets/asset_source.h"
 #include "board/gl/frame_surface.h"
-#include "board/gl/gl.h"
 #include "board/gl/gl_offscreen.h"
+#include "board/gl/window_framebuffer.h"
 #include "net/account.h"
 #include "net/random_bytes.h"
 #include "online/presence.h"
@@ -47,7 +47,7 @@ public:
     explicit WindowSurface(GLFWwindow* window) : window_(window) { glfwGetFramebufferSize(window_, &width_, &height_); }
     void bind() override {
         glfwGetFramebufferSize(window_, &width_, &height_);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        bindWindowFramebuffer();
     }
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -56,11 +56,6 @@ private:
     GLFWwindow* window_;
     int width_ = 0, height_ = 0;
 };
-
-std::string glString(GLenum name) {
-    const GLubyte* text = glGetString(name);
-    return text ? reinterpret_cast<const char*>(text) : "?";
-}
 
 ui::TextAtlas loadAtlas(AssetSource& assets) {
     ui::TextAtlas atlas = ui::TextAtlas::load(assets);
@@ -164,8 +159,8 @@ WindowRun::WindowRun(GLFWwindow* window, const WindowRequest& request)
     glfwSetScrollCallback(window_, onScroll);
     glfwSetKeyCallback(window_, onKey);
 
-    glEnable(GL_MULTISAMPLE);
-    std::cout << "gl: " << glString(GL_VENDOR) << " / " << glString(GL_RENDERER) << '\n';
+    enableWindowMultisampling();
+    printGlLine();
     printOpponentLine(request_.opponent);
     checkWindowScale(true);
     const PixelRect board = shell_.boardPixels();

@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#define GLFW_INCLUDE_NONE  // the GL entry points come from board/gl.h
+#define GLFW_INCLUDE_NONE  // the GL entry points come from board/gl/gl.h
 #include <GLFW/glfw3.h>
 
 #include <algorithm>

@@ -1,10 +1,9 @@
 #include "board/gl/headless_context.h"
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
-
-#include "board/gl/gl.h"
 
 namespace chess {
 namespace {
@@ -129,14 +128,6 @@ void destroyHeadlessContext(HeadlessContext& context) {
     context.display = EGL_NO_DISPLAY;
     context.context = EGL_NO_CONTEXT;
     context.surface = EGL_NO_SURFACE;
-}
-
-GlStrings glInfo() {
-    auto text = [](GLenum name) {
-        const GLubyte* value = glGetString(name);
-        return value ? std::string(reinterpret_cast<const char*>(value)) : std::string("unknown");
-    };
-    return {text(GL_VENDOR), text(GL_RENDERER)};
 }
 
 bool hasExtension(const char* list, std::string_view name) {

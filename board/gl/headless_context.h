@@ -3,7 +3,6 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <string>
 #include <string_view>
 
 namespace chess {
@@ -45,14 +44,6 @@ struct HeadlessContext {
 // current 3.3 core context. Throws std::runtime_error naming every candidate and its refusal.
 HeadlessContext createHeadlessContext(const EglFunctions& egl = systemEgl());
 void destroyHeadlessContext(HeadlessContext& context);
-
-struct GlStrings {
-    std::string vendor;
-    std::string renderer;
-};
-
-// GL_VENDOR and GL_RENDERER of the current context; "unknown" where GL gives none.
-GlStrings glInfo();
 
 // Whether name is one whole word of a blank-separated extension list (null = no words).
 bool hasExtension(const char* list, std::string_view name);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/gl/gl.h"
+#include "board/gl/gl_info.h"
 
 namespace chess {
 namespace {
