@@ -213,7 +213,7 @@ TEST_F(AccountTest, AnAnswerWithoutRefreshTokenSignsInForThisRunOnly) {
     EXPECT_TRUE(logged("account: store not saved: no refresh token"));
     EXPECT_FALSE(tokenFileContent());
     const std::size_t posts = client.postCount();
-    EXPECT_FALSE(account->renew("A1"));  // nothing to renew with
+    EXPECT_FALSE(account->renew(ofThisSession("A1")));  // nothing to renew with
     EXPECT_EQ(client.postCount(), posts);
 }
 

@@ -164,7 +164,7 @@ TEST_F(AccountService, ALoginStoresTheProvidersRefreshTokenPrivately) {
 
     // A renewal with the refused access token gets a new one.
     const std::string before = account->accessToken();
-    EXPECT_TRUE(account->renew(before));
+    EXPECT_TRUE(account->renew(account->sessionToken()));
     EXPECT_NE(account->accessToken(), before);
     EXPECT_TRUE(logged("account: renewed"));
 }
@@ -312,7 +312,7 @@ TEST_F(AccountService, QuittingWhileTheRealmIsSilent) {
         {"logout", "revoke", [](Account& a) { a.logOut(); }},
         {"deletion check", "token", [](Account& a) { a.deleteAccount(); }},
         {"renewal", "token",
-         [&](Account& a) { renewal = std::async(std::launch::async, [&a] { return a.renew(a.accessToken()); }); }},
+         [&](Account& a) { renewal = std::async(std::launch::async, [&a] { return a.renew(a.sessionToken()); }); }},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);
