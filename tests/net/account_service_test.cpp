@@ -192,6 +192,25 @@ TEST_F(AccountService, CreatingAnAccount) {
     EXPECT_EQ(saved()->userName, "Newcomer");
 }
 
+// A realm that hands out a 70,000-character display name: the login keeps a name's length of
+// it, and the file it writes loads at the next start, which signs in again.
+TEST_F(AccountService, ARestartAfterAVeryLongDisplayNameSignsInAgain) {
+    browserOptions.user = "longname" + std::to_string(::getpid());
+    browserOptions.displayName = std::string(70000, 'n');
+    const std::string name(64, 'n');
+    start();
+    account->logIn(true);
+    EXPECT_EQ(settle(S::SignedIn).userName, name) << allLines();
+    EXPECT_TRUE(logged("account: stored in " + tokenFile.string()));
+    ASSERT_TRUE(saved());
+    EXPECT_EQ(saved()->userName, name);
+
+    start();
+    account->restore();
+    EXPECT_EQ(settle(S::SignedIn), (AccountView{S::SignedIn, name, "", true, 3})) << allLines();
+    EXPECT_TRUE(logged("account: restore signed in as " + name));
+}
+
 TEST_F(AccountService, DeletingTheAccount) {
     browserOptions.user = "doomed" + std::to_string(::getpid());
     browserOptions.displayName = "Doomed";

@@ -48,7 +48,12 @@ TEST_F(AccountTest, RestoreClassifiesTheRealmsAnswer) {
         {"302", {302, "", ""}, "restore offline: http 302", true},
         {"404", {404, R"({"error":"not_found"})", ""}, "restore offline: http 404", true},
         {"408", {408, "", ""}, "restore offline: http 408", true},
-        {"portal page", {200, "<html>Sign in to the hotel wifi</html>", ""}, "restore offline: http 200", true},
+        {"portal page",
+         {200, "<html>Sign in to the hotel wifi</html>", ""},
+         "restore offline: malformed response",
+         true},
+        {"a refresh token the token file cannot keep", tokenAnswer("A1", std::string(70000, 'r'), aliceIdToken()),
+         "restore offline: malformed response", true},
         {"400 without error", {400, "<html>bad</html>", ""}, "restore offline: http 400", true},
         {"invalid_grant", oauthError("invalid_grant"), "restore refused: invalid_grant", false},
         {"401 invalid_client", oauthError("invalid_client", 401), "restore refused: invalid_client", false},
@@ -318,14 +323,19 @@ TEST_F(Renewal, AStopEndsARenewalThatWaitsOnASilentRealm) {
 }
 
 TEST_F(Renewal, NoAnswerChangesNothing) {
-    for (const HttpResponse& answer : {HttpResponse{503, "<html/>", ""}, HttpResponse{429, "", ""},
-                                       HttpResponse{0, "", "curl: Timeout was reached"}}) {
+    const std::vector<std::pair<HttpResponse, std::string>> table = {
+        {{503, "<html/>", ""}, "http 503"},
+        {{429, "", ""}, "http 429"},
+        {{0, "", "curl: Timeout was reached"}, "curl: Timeout was reached"},
+        {{200, "<html>Sign in to the hotel wifi</html>", ""}, "malformed response"},
+        {tokenAnswer("A2", std::string(70000, 'r'), aliceIdToken()), "malformed response"},
+    };
+    for (const auto& [answer, said] : table) {
+        SCOPED_TRACE(said);
         client.answerAll(answer);
         clearLines();
         EXPECT_FALSE(account->renew(ofThisSession("A1")));
-        EXPECT_EQ(lines(),
-                  std::vector<std::string>{"account: renew offline: " +
-                                           (answer.status ? "http " + std::to_string(answer.status) : answer.error)});
+        EXPECT_EQ(lines(), std::vector<std::string>{"account: renew offline: " + said});
         EXPECT_EQ(account->snapshot().changeCounter, counter);
         EXPECT_EQ(account->accessToken(), "A1");
         EXPECT_EQ(tokenFileContent(), "R1\nAlice\n");
