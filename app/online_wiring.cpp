@@ -9,8 +9,8 @@ namespace chess {
 OnlineServices makeOnlineGame(const std::string& apiBase, net::HttpClient* client, net::Account* account,
                               GameSession* gameSession, const std::function<void(const std::string&)>& log,
                               net::Presence* presence) {
-    const std::function<std::string()> accessToken = [account] { return account->accessToken(); };
-    const std::function<bool(const std::string&)> renew = [account](const std::string& refused) {
+    const std::function<net::SessionToken()> accessToken = [account] { return account->sessionToken(); };
+    const std::function<bool(const net::SessionToken&)> renew = [account](const net::SessionToken& refused) {
         return account->renew(refused);
     };
     const std::string base = apiBase.empty() ? std::string(kDefaultApiBase) : apiBase;

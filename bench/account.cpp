@@ -132,7 +132,7 @@ int runAccountBench(int argc, char** argv) {
         int renewals = 0;
         std::thread renewing([&] {
             while (!done.load())
-                if (run.account->renew(run.account->accessToken())) ++renewals;
+                if (run.account->renew(run.account->sessionToken())) ++renewals;
         });
         std::vector<double> calls;
         const auto frame = std::chrono::microseconds(16667);

@@ -41,7 +41,7 @@ struct SignIn {
 SignIn signIn(const testing::LocalService& service, const std::string& token) {
     net::InboxDeps deps;
     deps.client = std::shared_ptr<net::HttpClient>(net::makeHttpClient());
-    deps.accessToken = [token] { return token; };
+    deps.accessToken = [token] { return net::SessionToken{token, 1}; };
     net::Inbox inbox(service.api(), std::move(deps));
     const Clock::time_point start = Clock::now();
     inbox.setActive(true);

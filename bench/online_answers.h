@@ -57,9 +57,9 @@ inline constexpr char kBenchApi[] = "http://svc/api/v1";
 // nothing more for ten minutes.
 inline std::unique_ptr<net::Online> loadedOnline(net::HttpClient& client) {
     constexpr std::int64_t kNoRefreshMs = 600000;
+    const auto token = [] { return net::SessionToken{"t", 1}; };
     auto online = std::make_unique<net::Online>(
-        kBenchApi, net::OnlineDeps{&client, [] { return std::string("t"); }, {}, {}, kNoRefreshMs, kNoRefreshMs,
-                                   kNoRefreshMs});
+        kBenchApi, net::OnlineDeps{&client, token, {}, {}, kNoRefreshMs, kNoRefreshMs, kNoRefreshMs});
     online->setEnabled(true);
     online->setFocus(net::OnlineFocus::YourGames, "");
     while (online->snapshot().yourGamesState != net::OnlineListState::Ready)

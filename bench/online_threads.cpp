@@ -69,7 +69,7 @@ double pollRate(std::int64_t floorMs, std::chrono::milliseconds span) {
     });
     net::InboxDeps deps;
     deps.client = client;
-    deps.accessToken = [] { return std::string("t"); };
+    deps.accessToken = [] { return net::SessionToken{"t", 1}; };
     deps.pollFloorMs = floorMs;
     net::Inbox inbox(kBenchApi, std::move(deps));
     inbox.setActive(true);
@@ -97,7 +97,7 @@ void benchEventToSnapshot(int runs) {
         };
         net::InboxDeps deps;
         deps.client = std::shared_ptr<net::HttpClient>(net::makeHttpClient());
-        deps.accessToken = [token] { return token; };
+        deps.accessToken = [token] { return net::SessionToken{token, 1}; };
         net::Inbox inbox(service.api(), std::move(deps));
         inbox.setActive(true);
         std::vector<double> samples;

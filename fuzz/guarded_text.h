@@ -34,4 +34,11 @@ inline bool isGuardedText(std::string_view text) {
     return true;
 }
 
+// The number of characters of well-formed UTF-8: the bytes that are not continuation bytes.
+inline std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
 }  // namespace chess::fuzz

@@ -1,10 +1,13 @@
 // The token endpoint's answer and the ID token's claims on any bytes. The first two bytes
-// choose the status.
+// choose the status. A refresh token that is taken fits the token file; a display name is no
+// longer than a name.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/guarded_text.h"
 #include "net/oidc_answer.h"
+#include "net/token_store.h"
 
 namespace {
 
@@ -33,8 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (response.tokens && (!isTokenText(response.tokens->accessToken) || !isTokenText(response.tokens->refreshToken)))
         std::abort();
+    if (response.tokens && response.tokens->refreshToken.size() > kRefreshTokenLimit) std::abort();
     if (!response.tokens && (hasControlBytes(response.error) || hasControlBytes(response.errorDescription)))
         std::abort();
     if (hasControlBytes(displayNameClaim(body)) || hasControlBytes(preferredUsernameClaim(body))) std::abort();
+    if (chess::fuzz::characterCount(displayNameClaim(body)) > kDisplayNameCharacters) std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Loading the token file on any content: one token line, a name that went through the text
-// guard, and nothing from a file over the bound. The file is a real private file, as the game
-// writes it, in a folder of this run's own that is removed when the run ends.
+// guard and is no longer than a display name, nothing from a file over the bound, and what
+// loads, saved again, loads the same. The file is a real private file, as the game writes it,
+// in a folder of this run's own that is removed when the run ends.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,8 +14,6 @@
 #include "net/token_store.h"
 
 namespace {
-
-constexpr std::size_t kTokenFileLimit = 64 * 1024;  // a larger file is refused as malformed
 
 // A folder of this run's own, removed when the run ends.
 struct RunFolder {
@@ -36,12 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fd < 0) std::abort();
     if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
     close(fd);
-    const auto store = chess::net::makeTokenStoreAt(path);
+    using namespace chess::net;
+    const auto store = makeTokenStoreAt(path);
     std::string error;
     const auto account = store->load(&error);
     if (account && (account->refreshToken.empty() || account->refreshToken.find('\n') != std::string::npos ||
-                    !chess::fuzz::isGuardedText(account->userName) || size > kTokenFileLimit))
+                    !chess::fuzz::isGuardedText(account->userName) ||
+                    chess::fuzz::characterCount(account->userName) > kDisplayNameCharacters || size > kTokenFileLimit))
         std::abort();
     if (!account && error.empty()) std::abort();  // the file exists, so a refusal says why
+    if (!account) return 0;
+    if (!store->save(*account, &error)) std::abort();
+    const auto again = store->load(&error);
+    if (!again || again->refreshToken != account->refreshToken || again->userName != account->userName) std::abort();
     return 0;
 }

@@ -51,6 +51,11 @@ std::string Account::accessToken() const {
     return access_;
 }
 
+SessionToken Account::sessionToken() const {
+    const std::lock_guard lock(viewMutex_);
+    return {access_, session_};
+}
+
 void Account::publish(AccountState state, std::string userName, std::string notice, bool online) {
     const std::lock_guard lock(viewMutex_);
     publishLocked(state, std::move(userName), std::move(notice), online);
@@ -144,7 +149,7 @@ void Account::deleteAccount() {
     runTask(Flow::Delete, [this] { doDeleteAccount(); });
 }
 
-bool Account::renew(const std::string& rejectedToken) { return doRenew(&rejectedToken); }
+bool Account::renew(const SessionToken& rejected) { return doRenew(&rejected); }
 
 bool Account::renewNow() { return doRenew(nullptr); }
 

@@ -11,6 +11,7 @@
 #include "net/http_client.h"
 #include "net/loopback_listener.h"
 #include "net/oidc_request.h"
+#include "net/session_token.h"
 #include "net/token_store.h"
 
 namespace chess::net {
@@ -80,6 +81,8 @@ public:
 
     AccountView snapshot() const;
     std::string accessToken() const;  // empty when there is none
+    // The access token with the session it belongs to, for a request that may need a renewal.
+    SessionToken sessionToken() const;
 
     void restore();
     void logIn(bool createAccount);
@@ -89,9 +92,10 @@ public:
     void logOut(std::function<void()> beforeRevocation = {});
     void deleteAccount();
 
-    // Renewal after the service refused `rejectedToken`: true when the caller should retry
-    // with the token accessToken now gives. Safe from any thread.
-    bool renew(const std::string& rejectedToken);
+    // Renewal after the service refused `rejected`: true when the caller should retry with the
+    // token sessionToken now gives, which then belongs to the same session. False once that
+    // session has ended: a request is never sent again under another sign-in. Safe from any thread.
+    bool renew(const SessionToken& rejected);
     bool renewNow();
 
 private:
@@ -117,7 +121,9 @@ private:
     void doLogIn(bool createAccount);
     void doLogOut(std::string refreshToken, const std::function<void()>& beforeRevocation);
     void doDeleteAccount();
-    bool doRenew(const std::string* rejectedToken);
+    bool doRenew(const SessionToken* rejected);
+    // Under viewMutex_: a session is there to renew, and it is the one of `rejected` when given.
+    bool renewableLocked(const SessionToken* rejected) const;
 
     std::optional<Callback> awaitCallback(const char* purpose, AuthorizeRequest& request);
     RoundTrip authorizeInBrowser(const char* purpose, AuthorizeRequest& request, const CallbackHandler& handler);
@@ -141,6 +147,7 @@ private:
     std::string access_;
     std::string refresh_;
     std::string loginHint_;
+    std::uint64_t session_ = 0;  // counts the sign-ins; each login or restore begins a new session
 
     std::atomic<bool> cancelFlag_{false};  // the player's Cancel (and a stop): a browser wait ends
     std::atomic<bool> stopFlag_{false};    // set once: the realm's requests end

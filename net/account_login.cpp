@@ -70,6 +70,7 @@ void Account::doLogIn(bool createAccount) {
     access_ = tokens.accessToken;
     refresh_ = tokens.refreshToken;
     loginHint_ = preferredUsernameClaim(tokens.idToken);
+    ++session_;
     publishLocked(AccountState::SignedIn, name, "", true);
 }
 

@@ -42,6 +42,7 @@ void Account::doRestore() {
             access_ = tokens.accessToken;
             refresh_ = refresh;
             loginHint_ = preferredUsernameClaim(tokens.idToken);
+            ++session_;
             publishLocked(AccountState::SignedIn, std::move(name), "", true);
             return;
         }
@@ -56,37 +57,45 @@ void Account::doRestore() {
             log("restore offline: " + answer.error);
             const std::lock_guard lock(viewMutex_);
             refresh_ = saved->refreshToken;
+            ++session_;
             publishLocked(AccountState::SignedIn, saved->userName, "", false);
             return;
         }
     }
 }
 
-// After a stop nothing is renewed: the worker that asks is being stopped too.
-bool Account::doRenew(const std::string* rejected) {
+bool Account::renewableLocked(const SessionToken* rejected) const {
+    return sessionState(view_.state) && !refresh_.empty() && (!rejected || rejected->session == session_);
+}
+
+// After a stop nothing is renewed: the worker that asks is being stopped too. Nor is a session
+// that has ended: its request answers as signed out, whoever is signed in now.
+bool Account::doRenew(const SessionToken* rejected) {
     if (stopFlag_.load()) return false;
     std::string before;
     {
         const std::lock_guard lock(viewMutex_);
-        if (!sessionState(view_.state) || refresh_.empty()) return false;
-        if (rejected && !access_.empty() && access_ != *rejected) return true;  // already replaced
+        if (!renewableLocked(rejected)) return false;
+        if (rejected && !access_.empty() && access_ != rejected->token) return true;  // already replaced
         before = refresh_;
     }
     const std::lock_guard renewing(renewMutex_);
     std::string sent, knownName;
+    std::uint64_t session = 0;
     {
         const std::lock_guard lock(viewMutex_);
-        if (stopFlag_.load() || !sessionState(view_.state) || refresh_.empty()) return false;
+        if (stopFlag_.load() || !renewableLocked(rejected)) return false;
         // A renewal that finished while this one waited has done the work.
-        if (!access_.empty() && (rejected ? access_ != *rejected : refresh_ != before)) return true;
+        if (!access_.empty() && (rejected ? access_ != rejected->token : refresh_ != before)) return true;
         sent = refresh_;
         knownName = view_.userName;
+        session = session_;
     }
     const GrantAnswer answer = readGrantAnswer(post(tokenUrl(), refreshGrantForm(sent, kClientId)));
 
     std::unique_lock lock(viewMutex_);
-    if (!sessionState(view_.state) || refresh_ != sent) {
-        return sessionState(view_.state) && !access_.empty() && refresh_ != sent;
+    if (!sessionState(view_.state) || session_ != session || refresh_ != sent) {
+        return sessionState(view_.state) && session_ == session && !access_.empty() && refresh_ != sent;
     }
     switch (answer.kind) {
         case GrantAnswer::Kind::NoAnswer: log("renew offline: " + answer.error); return false;

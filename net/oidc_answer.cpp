@@ -8,6 +8,7 @@
 #include "net/json_fields.h"
 #include "net/realm_url.h"
 #include "net/text_guard.h"
+#include "net/token_store.h"
 
 namespace chess::net {
 namespace {
@@ -110,20 +111,24 @@ std::string idTokenClaim(std::string_view idToken, const char* claim) {
     return withoutControlBytes(jsonString(*claims, claim).value_or(std::string()));
 }
 
-std::string displayNameClaim(std::string_view idToken) { return idTokenClaim(idToken, "display_name"); }
+std::string displayNameClaim(std::string_view idToken) {
+    return displayNameText(idTokenClaim(idToken, "display_name"));
+}
 
 std::string preferredUsernameClaim(std::string_view idToken) { return idTokenClaim(idToken, "preferred_username"); }
 
 TokenResponse parseTokenResponse(int status, std::string_view body) {
     const std::optional<JsonObject> answer = parseJsonObject(body, nullptr);
     const std::string httpError = "http " + std::to_string(status);
-    if (!answer) return refused(status == 200 ? "malformed response" : httpError);
+    if (!answer) return refused(status == 200 ? kMalformedResponse : httpError);
     if (status == 200) {
         const std::string accessToken = jsonString(*answer, "access_token").value_or(std::string());
         if (!accessToken.empty()) {
             // An empty refresh token counts as none, as an absent one does.
             std::string refreshToken = jsonString(*answer, "refresh_token").value_or(std::string());
-            if (!isTokenText(accessToken) || !isTokenText(refreshToken)) return refused("malformed response");
+            // A session whose refresh token the token file could not keep would be lost at the next start.
+            if (!isTokenText(accessToken) || !isTokenText(refreshToken) || refreshToken.size() > kRefreshTokenLimit)
+                return refused(kMalformedResponse);
             TokenResponse response;
             response.tokens =
                 TokenSet{accessToken, std::move(refreshToken), jsonString(*answer, "id_token").value_or(std::string()),
@@ -132,7 +137,7 @@ TokenResponse parseTokenResponse(int status, std::string_view body) {
         }
     }
     const std::optional<std::string> error = jsonString(*answer, "error");
-    if (!error) return refused(status == 200 ? "malformed response" : httpError);
+    if (!error) return refused(status == 200 ? kMalformedResponse : httpError);
     // Both texts come from the provider and end up in log lines.
     TokenResponse response = refused(withoutControlBytes(*error));
     response.errorDescription = withoutControlBytes(jsonString(*answer, "error_description").value_or(std::string()));

@@ -26,9 +26,12 @@ struct TokenSet {
     std::int64_t expiresIn = 0;  // seconds as sent; 0 when absent
 };
 
+// The error of a token answer that is neither tokens nor the provider's error.
+inline constexpr char kMalformedResponse[] = "malformed response";
+
 struct TokenResponse {
     std::optional<TokenSet> tokens;  // engaged exactly when the answer granted tokens
-    // Without tokens: the provider's "error" code, "malformed response" or "http " + status.
+    // Without tokens: the provider's "error" code, kMalformedResponse or "http " + status.
     std::string error;
     std::string errorDescription;
 };
@@ -46,11 +49,13 @@ std::string checkCallback(const Callback& callback, std::string_view expectedSta
 // One string claim of the ID token's payload, without control bytes; the signature is not
 // read, as the claims only name the user on screen and in a later login hint.
 std::string idTokenClaim(std::string_view idToken, const char* claim);
+// Cut to a display name's length (displayNameText).
 std::string displayNameClaim(std::string_view idToken);
 std::string preferredUsernameClaim(std::string_view idToken);
 
 // The token endpoint's answer to a code-grant or refresh-grant form; status is not 0. Tokens
-// outside RFC 6749's token characters (printable ASCII) make the answer malformed.
+// outside RFC 6749's token characters (printable ASCII) make the answer malformed, and so does
+// a refresh token longer than the token file can keep (kRefreshTokenLimit).
 TokenResponse parseTokenResponse(int status, std::string_view body);
 
 }  // namespace chess::net

@@ -61,4 +61,13 @@ std::string withoutControlBytes(std::string_view text) {
     return out;
 }
 
+std::string displayNameText(std::string_view text) {
+    std::string name = withoutControlBytes(text);
+    std::string_view rest = name;
+    for (std::size_t i = 0; i < kDisplayNameCharacters && !rest.empty(); ++i)
+        rest.remove_prefix(firstCharacter(rest).length);  // well-formed now: never 0
+    name.resize(name.size() - rest.size());
+    return name;
+}
+
 }  // namespace chess::net

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,13 @@ namespace chess::net {
 // that is not part of well-formed UTF-8. Every other character stays as it was, so the result
 // is well-formed UTF-8 and guarding it again changes nothing.
 std::string withoutControlBytes(std::string_view text);
+
+// A display name holds at most this many characters: more than any person's or player's name
+// needs, and little enough that the token file always has room for it.
+inline constexpr std::size_t kDisplayNameCharacters = 64;
+
+// An outside display name as the game keeps it: guarded as above and cut after its first
+// kDisplayNameCharacters characters, never inside one.
+std::string displayNameText(std::string_view text);
 
 }  // namespace chess::net

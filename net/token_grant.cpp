@@ -25,7 +25,8 @@ GrantAnswer readGrantAnswer(const HttpResponse& response) {
             return answer;
         }
     }
-    answer.error = "http " + std::to_string(response.status);
+    // A 200 is the realm's answer all the same, only not one the game can use: said as the login says it.
+    answer.error = response.status == 200 ? kMalformedResponse : "http " + std::to_string(response.status);
     return answer;
 }
 

@@ -15,7 +15,9 @@ struct GrantAnswer {
     enum class Kind : std::uint8_t { NoAnswer, Tokens, Refused };
     Kind kind = Kind::NoAnswer;
     TokenSet tokens;    // with Tokens
-    std::string error;  // NoAnswer: "http " + status, or the client's error; Refused: the realm's "error"
+    // NoAnswer: "http " + status, kMalformedResponse for a 200 without tokens, or the client's error;
+    // Refused: the realm's "error".
+    std::string error;
 };
 
 GrantAnswer readGrantAnswer(const HttpResponse& response);

@@ -20,11 +20,10 @@ constexpr mode_t kPrivateFolder = 0700;
 constexpr mode_t kPrivateFile = 0600;
 
 constexpr mode_t kOthersAccess = 077;  // any right of the group or of other users
-// Real token files hold a few hundred bytes; anything far larger is not one, and must not be
-// read whole nor posted to the realm.
-constexpr std::size_t kTokenFileLimit = 64 * 1024;
 
 std::string systemText(int error) { return std::strerror(error); }
+
+std::string overLimit() { return "over " + std::to_string(kTokenFileLimit) + " bytes"; }
 
 std::string octalMode(mode_t mode) {
     char digits[8];
@@ -114,18 +113,27 @@ public:
 
         std::string content;
         if (!readAtMost(fd, kTokenFileLimit + 1, content)) return fail(error, "cannot be read");
-        if (content.size() > kTokenFileLimit)
-            return fail(error, "malformed: over " + std::to_string(kTokenFileLimit) + " bytes");
+        if (content.size() > kTokenFileLimit) return fail(error, "malformed: " + overLimit());
         std::size_t at = 0;
         SavedAccount account;
         account.refreshToken = nextLine(content, at);
         // The file is outside text like any other: its name goes on screen and into the log.
-        account.userName = withoutControlBytes(nextLine(content, at));
+        account.userName = displayNameText(nextLine(content, at));
         if (account.refreshToken.empty()) return fail(error, "empty");
         return account;
     }
 
     bool save(const SavedAccount& account, std::string* error) override {
+        std::string content = account.refreshToken + '\n';
+        for (const char c : account.userName)
+            if (c != '\r' && c != '\n') content += c;
+        content += '\n';
+        // The next start would refuse it: better no file than one that loses the session then.
+        if (content.size() > kTokenFileLimit) {
+            if (error) *error = path_.string() + ": " + overLimit();
+            return false;
+        }
+
         // A bare file name has no parent: it lives in the working folder, which exists.
         const std::filesystem::path dir = path_.parent_path();
         if (!dir.empty() && !createFolders(dir, error)) return false;
@@ -138,11 +146,6 @@ public:
             if (error) *error = temp + ": " + systemText(errno);
             return false;
         }
-        std::string content = account.refreshToken + '\n';
-        for (const char c : account.userName)
-            if (c != '\r' && c != '\n') content += c;
-        content += '\n';
-
         const ssize_t written = write(fd, content.data(), content.size());
         int failure = 0;
         if (written != static_cast<ssize_t>(content.size()))

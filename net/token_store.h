@@ -7,7 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "net/text_guard.h"
+
 namespace chess::net {
+
+// Real token files hold a few hundred bytes; a file larger than this is not one, and must not be
+// read whole nor posted to the realm.
+inline constexpr std::size_t kTokenFileLimit = 64 * 1024;
+// The longest refresh token whose file loads whatever display name goes with it: the file is the
+// token, a line feed, the name (at most four bytes a character) and a line feed.
+inline constexpr std::size_t kRefreshTokenLimit = kTokenFileLimit - 2 - 4 * kDisplayNameCharacters;
 
 struct SavedAccount {
     std::string refreshToken;  // never empty in a loaded record
@@ -23,6 +32,7 @@ public:
     // mode 0644, another user's file) is refused and left as it is, and so is one far larger
     // than a token file.
     virtual std::optional<SavedAccount> load(std::string* error) = 0;
+    // A record whose file load would refuse is not written.
     virtual bool save(const SavedAccount& account, std::string* error) = 0;
     // A missing file counts as erased.
     virtual bool erase(std::string* error) = 0;

@@ -5,9 +5,15 @@
 namespace chess::net {
 namespace {
 
-std::string currentToken(const TokenHooks& hooks) { return hooks.accessToken ? hooks.accessToken() : std::string(); }
+SessionToken currentToken(const TokenHooks& hooks) { return hooks.accessToken ? hooks.accessToken() : SessionToken{}; }
 
-bool renewed(const TokenHooks& hooks, const std::string& refused) { return hooks.renew && hooks.renew(refused); }
+// The token to send after a renewal of `refused`; empty when there is none in the session that
+// made the request (a sign-in may have followed between the renewal and this read).
+std::string renewedToken(const TokenHooks& hooks, const SessionToken& refused) {
+    if (!hooks.renew || !hooks.renew(refused)) return {};
+    SessionToken fresh = currentToken(hooks);
+    return fresh.session == refused.session ? std::move(fresh.token) : std::string();
+}
 
 void logLine(const TokenHooks& hooks, const std::string& line) {
     if (hooks.log) hooks.log(line);
@@ -20,24 +26,23 @@ bool cancelled(const HttpRequest& request) { return request.cancel && request.ca
 AuthorizedAnswer sendAuthorized(HttpClient& client, HttpRequest request, const std::string& name,
                                 const TokenHooks& hooks) {
     AuthorizedAnswer answer;
-    std::string token = currentToken(hooks);
+    SessionToken token = currentToken(hooks);
     bool renewedOnce = false;
-    if (token.empty()) {
-        if (renewed(hooks, token)) token = currentToken(hooks);
-        if (token.empty()) {
+    if (token.token.empty()) {
+        token.token = renewedToken(hooks, token);
+        if (token.token.empty()) {
             logLine(hooks, name + " skipped: no access token");
             answer.response.status = -1;
             return answer;
         }
         renewedOnce = true;
     }
-    request.bearerToken = token;
+    request.bearerToken = token.token;
     answer.sent = true;
     answer.response = client.send(request);
     if (answer.response.status == 401 && !renewedOnce && !cancelled(request)) {
         if (hooks.renew) logLine(hooks, name + " 401: renewing the access token");
-        std::string fresh;
-        if (renewed(hooks, token)) fresh = currentToken(hooks);
+        std::string fresh = renewedToken(hooks, token);
         if (fresh.empty()) {
             logLine(hooks, name + " 401: not renewed");
             answer.response = HttpResponse{401, {}, {}};

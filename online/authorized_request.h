@@ -2,19 +2,22 @@
 
 // The one rule by which the online workers send a request with the player's bearer token: an
 // empty token is renewed once first, a request without a token is skipped, a 401 is renewed
-// once and the request sent once more, and a request without answer is logged.
+// once and the request sent once more, and a request without answer is logged. A request
+// belongs to the session of the token it first read: a renewed token of another session is
+// never sent, and the request then ends as one whose renewal failed.
 #include <functional>
 #include <string>
 
 #include "net/http_client.h"
+#include "net/session_token.h"
 
 namespace chess::net {
 
 struct TokenHooks {
-    std::function<std::string()> accessToken;       // empty text: no token; an empty function counts as none
-    std::function<bool(const std::string&)> renew;  // the refused (or empty) token; true: a new one is there;
-                                                    // empty: nothing is renewed
-    std::function<void(const std::string&)> log;    // the worker's sink, which adds the worker's prefix
+    std::function<SessionToken()> accessToken;       // empty token: none; an empty function counts as none
+    std::function<bool(const SessionToken&)> renew;  // the refused (or empty) token; true: a new one of the
+                                                     // same session is there; empty: nothing is renewed
+    std::function<void(const std::string&)> log;     // the worker's sink, which adds the worker's prefix
 };
 
 struct AuthorizedAnswer {

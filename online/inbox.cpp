@@ -30,9 +30,9 @@ struct Inbox::Core {
     Core(std::string url, InboxDeps d) : baseUrl(withoutTrailingSlashes(std::move(url))), deps(std::move(d)) {
         hooks.accessToken = [this] {
             std::lock_guard lock(callbacksMutex);
-            return muted || !deps.accessToken ? std::string() : deps.accessToken();
+            return muted || !deps.accessToken ? SessionToken{} : deps.accessToken();
         };
-        hooks.renew = [this](const std::string& refused) {
+        hooks.renew = [this](const SessionToken& refused) {
             std::lock_guard lock(callbacksMutex);
             return !muted && deps.renew && deps.renew(refused);
         };

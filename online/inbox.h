@@ -16,14 +16,15 @@
 
 #include "net/challenge.h"
 #include "net/http_client.h"
+#include "net/session_token.h"
 #include "online/inbox_notice.h"
 
 namespace chess::net {
 
 struct InboxDeps {
     std::shared_ptr<HttpClient> client;  // not null; shared with the poll thread
-    std::function<std::string()> accessToken;
-    std::function<bool(const std::string&)> renew;
+    std::function<SessionToken()> accessToken;
+    std::function<bool(const SessionToken&)> renew;
     std::function<void(const std::string&)> log;
     int waitSeconds = 25;  // the long poll's "&wait="
     std::int64_t pollTimeoutMs = 35000;

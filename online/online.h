@@ -26,8 +26,8 @@ namespace chess::net {
 
 struct OnlineDeps {
     HttpClient* client = nullptr;  // not owned; outlives the Online
-    std::function<std::string()> accessToken;
-    std::function<bool(const std::string&)> renew;
+    std::function<SessionToken()> accessToken;
+    std::function<bool(const SessionToken&)> renew;
     std::function<void(const std::string&)> log;
     std::int64_t playersPeriodMs = 10000;
     std::int64_t yourGamesPeriodMs = 10000;

@@ -24,8 +24,8 @@ namespace chess::net {
 
 struct PresenceDeps {
     HttpClient* client = nullptr;  // shared, not owned; outlives the Presence
-    std::function<std::string()> accessToken;
-    std::function<bool(const std::string&)> renew;
+    std::function<SessionToken()> accessToken;
+    std::function<bool(const SessionToken&)> renew;
     std::function<void(const std::string&)> log;
     std::int64_t heartbeatPeriodMs = 30000;
     std::int64_t listPeriodMs = 10000;

@@ -45,8 +45,8 @@ TEST(WorkerStop, ARunEndedByAnExceptionDuringALogoutStillSignsOutBeforeTheLogout
                              net::AccountDeps{&realm, store.get(), [](const std::string&) { return std::string(); },
                                               {}, [](std::size_t n) { return std::string(n, '*'); }, logs.sink(),
                                               60000, 60000});
-        const auto accessToken = [&account] { return account.accessToken(); };
-        const auto renew = [&account](const std::string& refused) { return account.renew(refused); };
+        const auto accessToken = [&account] { return account.sessionToken(); };
+        const auto renew = [&account](const net::SessionToken& refused) { return account.renew(refused); };
         net::Presence presence(kBase, net::PresenceDeps{&service, accessToken, renew, logs.sink(), 60000, 60000});
         OnlineServices services;
         services.online = std::make_unique<net::Online>(kBase, net::OnlineDeps{&service, accessToken, renew, logs.sink()});

@@ -133,7 +133,7 @@ TEST_F(Deletion, ARenewalRefusedWhileThePageIsOpenEndsIt) {
     client.answerAll(oauthError("invalid_grant"));
     account->deleteAccount();
     browserUrl(1);
-    EXPECT_FALSE(account->renew("A1"));
+    EXPECT_FALSE(account->renew(ofThisSession("A1")));
     EXPECT_EQ(account->snapshot(), (AccountView{S::SignedOut, "", kDeleted, false, counter + 2}));
     EXPECT_TRUE(waitForLine("account: delete-account cancelled"));
     account->stop();
@@ -146,7 +146,7 @@ TEST_F(Deletion, ARenewalWhileThePageIsOpenKeepsTheDeletionGoing) {
     client.answerAll(tokenAnswer("A2", "R2", testing::idToken(R"({"display_name":"Alice B"})")));
     account->deleteAccount();
     browserUrl(1);
-    EXPECT_TRUE(account->renew("A1"));
+    EXPECT_TRUE(account->renew(ofThisSession("A1")));
     EXPECT_EQ(account->snapshot(), (AccountView{S::Deleting, "Alice B", "", true, counter + 2}));
     EXPECT_EQ(tokenFileContent(), "R2\nAlice B\n");
     account->cancel();
@@ -208,7 +208,7 @@ TEST_F(Deletion, ARefusedRenewalRacingTheDeletionEndsSignedOut) {
         signIn(60000);
         browserAnswer = "no browser here";  // the round trip ends at once
         client.answerAll(oauthError("invalid_grant"));
-        std::thread renewal([&] { account->renew("A1"); });
+        std::thread renewal([&] { account->renew(ofThisSession("A1")); });
         account->deleteAccount();
         renewal.join();
         account->stop();

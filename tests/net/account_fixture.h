@@ -150,6 +150,9 @@ protected:
         return n < all.size() ? all[n] : std::string();
     }
 
+    // The token as a request of the current session holds it.
+    net::SessionToken ofThisSession(const std::string& token) const { return {token, account->sessionToken().session}; }
+
     bool waitForState(net::AccountState state) {
         return eventually([&] { return account->snapshot().state == state; });
     }

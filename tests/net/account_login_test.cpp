@@ -150,6 +150,9 @@ TEST_F(AccountTest, LoginFailures) {
         {"invalid_grant", "code=c", oauthError("invalid_grant"), "login token refused: invalid_grant", kUnfinished,
          true},
         {"html 503", "code=c", {503, "<html>down</html>", ""}, "login token refused: http 503", kUnfinished, true},
+        {"a refresh token the token file cannot keep", "code=c",
+         tokenAnswer("A1", std::string(70000, 'r'), aliceIdToken()), "login token refused: malformed response",
+         kUnfinished, true},
         {"no libcurl",
          "code=c",
          {0, "", "libcurl.so.4 not found"},
@@ -204,6 +207,29 @@ TEST_F(AccountTest, AnIdTokenWithoutDisplayNameSignsInWithoutName) {
     EXPECT_EQ(lines().back(), "account: login signed in as ");
 }
 
+// A realm that hands out a 70,000-character display name: the name is cut to a name's length,
+// and the next start loads the file and signs in again.
+TEST_F(AccountTest, ARestartAfterAVeryLongDisplayNameSignsInAgain) {
+    const std::string longName(70000, 'n');
+    const std::string longIdToken = idToken(R"({"display_name":")" + longName + R"("})");
+    make();
+    client.answerAll(tokenAnswer("A1", "R1", longIdToken));
+    account->logIn(false);
+    comeBack("code=c");
+    EXPECT_EQ(settle(S::SignedIn).userName, std::string(64, 'n'));
+    EXPECT_TRUE(logged("account: stored in " + tokenFile.string()));
+    EXPECT_EQ(tokenFileContent(), "R1\n" + std::string(64, 'n') + "\n");
+
+    account.reset();  // the next start
+    clearLines();
+    make();
+    client.answerAll(tokenAnswer("A2", "R2", longIdToken));
+    account->restore();
+    EXPECT_EQ(settle(S::SignedIn), (AccountView{S::SignedIn, std::string(64, 'n'), "", true, 3}));
+    EXPECT_EQ(lines(), std::vector<std::string>{"account: restore signed in as " + std::string(64, 'n')});
+    EXPECT_EQ(client.posts().back().form, refreshGrantForm("R1", "zirn-chess-app"));
+}
+
 TEST_F(AccountTest, AnAnswerWithoutRefreshTokenSignsInForThisRunOnly) {
     make();
     client.answerAll(tokenAnswer("A1", "", aliceIdToken()));
@@ -213,7 +239,7 @@ TEST_F(AccountTest, AnAnswerWithoutRefreshTokenSignsInForThisRunOnly) {
     EXPECT_TRUE(logged("account: store not saved: no refresh token"));
     EXPECT_FALSE(tokenFileContent());
     const std::size_t posts = client.postCount();
-    EXPECT_FALSE(account->renew("A1"));  // nothing to renew with
+    EXPECT_FALSE(account->renew(ofThisSession("A1")));  // nothing to renew with
     EXPECT_EQ(client.postCount(), posts);
 }
 

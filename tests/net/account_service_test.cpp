@@ -164,7 +164,7 @@ TEST_F(AccountService, ALoginStoresTheProvidersRefreshTokenPrivately) {
 
     // A renewal with the refused access token gets a new one.
     const std::string before = account->accessToken();
-    EXPECT_TRUE(account->renew(before));
+    EXPECT_TRUE(account->renew(account->sessionToken()));
     EXPECT_NE(account->accessToken(), before);
     EXPECT_TRUE(logged("account: renewed"));
 }
@@ -190,6 +190,25 @@ TEST_F(AccountService, CreatingAnAccount) {
     EXPECT_EQ(settle(S::SignedIn).userName, "Newcomer") << allLines();
     EXPECT_TRUE(logged("account: create-account signed in as Newcomer"));
     EXPECT_EQ(saved()->userName, "Newcomer");
+}
+
+// A realm that hands out a 70,000-character display name: the login keeps a name's length of
+// it, and the file it writes loads at the next start, which signs in again.
+TEST_F(AccountService, ARestartAfterAVeryLongDisplayNameSignsInAgain) {
+    browserOptions.user = "longname" + std::to_string(::getpid());
+    browserOptions.displayName = std::string(70000, 'n');
+    const std::string name(64, 'n');
+    start();
+    account->logIn(true);
+    EXPECT_EQ(settle(S::SignedIn).userName, name) << allLines();
+    EXPECT_TRUE(logged("account: stored in " + tokenFile.string()));
+    ASSERT_TRUE(saved());
+    EXPECT_EQ(saved()->userName, name);
+
+    start();
+    account->restore();
+    EXPECT_EQ(settle(S::SignedIn), (AccountView{S::SignedIn, name, "", true, 3})) << allLines();
+    EXPECT_TRUE(logged("account: restore signed in as " + name));
 }
 
 TEST_F(AccountService, DeletingTheAccount) {
@@ -312,7 +331,7 @@ TEST_F(AccountService, QuittingWhileTheRealmIsSilent) {
         {"logout", "revoke", [](Account& a) { a.logOut(); }},
         {"deletion check", "token", [](Account& a) { a.deleteAccount(); }},
         {"renewal", "token",
-         [&](Account& a) { renewal = std::async(std::launch::async, [&a] { return a.renew(a.accessToken()); }); }},
+         [&](Account& a) { renewal = std::async(std::launch::async, [&a] { return a.renew(a.sessionToken()); }); }},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);

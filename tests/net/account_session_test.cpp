@@ -48,7 +48,12 @@ TEST_F(AccountTest, RestoreClassifiesTheRealmsAnswer) {
         {"302", {302, "", ""}, "restore offline: http 302", true},
         {"404", {404, R"({"error":"not_found"})", ""}, "restore offline: http 404", true},
         {"408", {408, "", ""}, "restore offline: http 408", true},
-        {"portal page", {200, "<html>Sign in to the hotel wifi</html>", ""}, "restore offline: http 200", true},
+        {"portal page",
+         {200, "<html>Sign in to the hotel wifi</html>", ""},
+         "restore offline: malformed response",
+         true},
+        {"a refresh token the token file cannot keep", tokenAnswer("A1", std::string(70000, 'r'), aliceIdToken()),
+         "restore offline: malformed response", true},
         {"400 without error", {400, "<html>bad</html>", ""}, "restore offline: http 400", true},
         {"invalid_grant", oauthError("invalid_grant"), "restore refused: invalid_grant", false},
         {"401 invalid_client", oauthError("invalid_client", 401), "restore refused: invalid_client", false},
@@ -148,7 +153,7 @@ protected:
 
 TEST_F(Renewal, ANewTokenSetReplacesTheTokensAndCountsOnce) {
     client.answerAll(tokenAnswer("A2", "R2", idToken(R"({"display_name":"Alice B","preferred_username":"ab"})")));
-    EXPECT_TRUE(account->renew("A1"));
+    EXPECT_TRUE(account->renew(ofThisSession("A1")));
     EXPECT_EQ(account->accessToken(), "A2");
     EXPECT_EQ(account->snapshot(), (AccountView{S::SignedIn, "Alice B", "", true, counter + 1}));
     EXPECT_EQ(tokenFileContent(), "R2\nAlice B\n");
@@ -203,7 +208,7 @@ TEST_F(AccountTest, ARenewalsSlowWriteHoldsUpNeitherTheSnapshotNorALogout) {
 
     gated.shut();
     client.answerAll(tokenAnswer("A2", "R2", aliceIdToken()));
-    auto renewal = std::async(std::launch::async, [&] { return account->renew("A1"); });
+    auto renewal = std::async(std::launch::async, [&] { return account->renew(ofThisSession("A1")); });
     ASSERT_TRUE(gated.awaitSaving(2));  // the login's save, then the renewal's
     auto snapshot = std::async(std::launch::async, [&] { return account->snapshot(); });
     const bool prompt = snapshot.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
@@ -218,9 +223,50 @@ TEST_F(AccountTest, ARenewalsSlowWriteHoldsUpNeitherTheSnapshotNorALogout) {
     EXPECT_EQ(tokenFileContent(), std::nullopt);
 }
 
+// Alice's request refused after she logged out and Bob logged in: its renewal belongs to her
+// ended session, so nothing is sent and the request is not to be sent again with Bob's token.
+TEST_F(Renewal, ARefusalFromAnEndedSessionRenewsNothingUnderTheNext) {
+    const SessionToken alices = account->sessionToken();
+    client.answerAll({200, "", ""});
+    account->logOut();
+    settle(S::SignedOut);
+    logInWith(tokenAnswer("B1", "R2", idToken(R"({"display_name":"Bob"})")));
+    const std::size_t posts = client.postCount();
+    EXPECT_FALSE(account->renew(alices));
+    EXPECT_FALSE(account->renew({"", alices.session}));
+    EXPECT_EQ(client.postCount(), posts);
+    EXPECT_EQ(account->accessToken(), "B1");
+    EXPECT_NE(account->sessionToken().session, alices.session);
+}
+
+// Alice's renewal is at the realm while she logs out and Bob logs in: its late answer is
+// dropped, and it does not hand Bob's token to her request.
+TEST_F(Renewal, AGrantAnsweredAfterTheSessionEndedRenewsNothing) {
+    const SessionToken alices = account->sessionToken();
+    std::promise<void> answerGrant;
+    const std::shared_future<void> grantAnswered = answerGrant.get_future().share();
+    client.script([grantAnswered](const testing::ScriptedHttpClient::Post& post) {
+        if (post.url == kRevokeUrl) return HttpResponse{200, "", ""};
+        grantAnswered.wait();
+        return tokenAnswer("A2", "R1b", aliceIdToken());
+    });
+    const std::size_t posts = client.postCount();
+    auto renewal = std::async(std::launch::async, [&] { return account->renew(alices); });
+    ASSERT_TRUE(client.waitForPosts(posts + 1));
+    EXPECT_EQ(client.posts().back().form, refreshGrantForm("R1", "zirn-chess-app"));
+    account->logOut();
+    settle(S::SignedOut);
+    logInWith(tokenAnswer("B1", "R2", idToken(R"({"display_name":"Bob"})")));
+    answerGrant.set_value();
+    EXPECT_FALSE(renewal.get());
+    EXPECT_EQ(account->accessToken(), "B1");
+    EXPECT_EQ(account->snapshot().userName, "Bob");
+    EXPECT_EQ(tokenFileContent(), "R2\nBob\n");
+}
+
 TEST_F(Renewal, AnOutdatedTokenSendsNothing) {
     const std::size_t posts = client.postCount();
-    EXPECT_TRUE(account->renew("A0"));
+    EXPECT_TRUE(account->renew(ofThisSession("A0")));
     EXPECT_EQ(client.postCount(), posts);
     EXPECT_EQ(account->snapshot().changeCounter, counter);
 }
@@ -238,12 +284,12 @@ TEST_F(Renewal, TwoThreadsRefusedWithTheSameTokenSendOneGrant) {
     const std::size_t posts = client.postCount();
     client.holdGate();
     bool first = false, second = false;
-    std::thread a([&] { first = account->renew("A1"); });
+    std::thread a([&] { first = account->renew(ofThisSession("A1")); });
     ASSERT_TRUE(client.waitForPosts(posts + 1));
     std::atomic<pid_t> secondThread = 0;
     std::thread b([&] {
         secondThread = ::gettid();
-        second = account->renew("A1");
+        second = account->renew(ofThisSession("A1"));
     });
     // The second caller saw the refused token still current and now waits behind the first:
     // inside renew it can block on nothing else while the first holds its request.
@@ -262,29 +308,34 @@ TEST_F(Renewal, TwoThreadsRefusedWithTheSameTokenSendOneGrant) {
 TEST_F(Renewal, AStopEndsARenewalThatWaitsOnASilentRealm) {
     const std::size_t posts = client.postCount();
     client.holdGate();
-    auto first = std::async(std::launch::async, [&] { return account->renew("A1"); });
+    auto first = std::async(std::launch::async, [&] { return account->renew(ofThisSession("A1")); });
     ASSERT_TRUE(client.waitForPosts(posts + 1));
-    auto queued = std::async(std::launch::async, [&] { return account->renew("A1"); });
+    auto queued = std::async(std::launch::async, [&] { return account->renew(ofThisSession("A1")); });
     const bool stopped = stopsWithin(5s);
     EXPECT_TRUE(stopped) << "the stop waited for the renewal";
     EXPECT_EQ(first.wait_for(5s), std::future_status::ready);
     EXPECT_FALSE(first.get());
     EXPECT_FALSE(queued.get());
-    EXPECT_FALSE(account->renew("A1"));
+    EXPECT_FALSE(account->renew(ofThisSession("A1")));
     EXPECT_EQ(client.postCount(), posts + 1);
     EXPECT_EQ(account->accessToken(), "A1");
     EXPECT_EQ(tokenFileContent(), "R1\nAlice\n");
 }
 
 TEST_F(Renewal, NoAnswerChangesNothing) {
-    for (const HttpResponse& answer : {HttpResponse{503, "<html/>", ""}, HttpResponse{429, "", ""},
-                                       HttpResponse{0, "", "curl: Timeout was reached"}}) {
+    const std::vector<std::pair<HttpResponse, std::string>> table = {
+        {{503, "<html/>", ""}, "http 503"},
+        {{429, "", ""}, "http 429"},
+        {{0, "", "curl: Timeout was reached"}, "curl: Timeout was reached"},
+        {{200, "<html>Sign in to the hotel wifi</html>", ""}, "malformed response"},
+        {tokenAnswer("A2", std::string(70000, 'r'), aliceIdToken()), "malformed response"},
+    };
+    for (const auto& [answer, said] : table) {
+        SCOPED_TRACE(said);
         client.answerAll(answer);
         clearLines();
-        EXPECT_FALSE(account->renew("A1"));
-        EXPECT_EQ(lines(),
-                  std::vector<std::string>{"account: renew offline: " +
-                                           (answer.status ? "http " + std::to_string(answer.status) : answer.error)});
+        EXPECT_FALSE(account->renew(ofThisSession("A1")));
+        EXPECT_EQ(lines(), std::vector<std::string>{"account: renew offline: " + said});
         EXPECT_EQ(account->snapshot().changeCounter, counter);
         EXPECT_EQ(account->accessToken(), "A1");
         EXPECT_EQ(tokenFileContent(), "R1\nAlice\n");
@@ -293,24 +344,24 @@ TEST_F(Renewal, NoAnswerChangesNothing) {
 
 TEST_F(Renewal, ARefusalSignsOutAndErasesTheFile) {
     client.answerAll(oauthError("invalid_grant"));
-    EXPECT_FALSE(account->renew("A1"));
+    EXPECT_FALSE(account->renew(ofThisSession("A1")));
     EXPECT_EQ(account->snapshot(), (AccountView{S::SignedOut, "", kLoggedOut, false, counter + 1}));
     EXPECT_EQ(account->accessToken(), "");
     EXPECT_FALSE(tokenFileContent());
     EXPECT_EQ(lines(), std::vector<std::string>{"account: renew refused: invalid_grant"});
-    EXPECT_FALSE(account->renew(""));  // signed out: no request
+    EXPECT_FALSE(account->renew(ofThisSession("")));  // signed out: no request
 }
 
 TEST_F(AccountTest, RenewalAfterAnOfflineRestoreSendsTheStoredToken) {
     writeTokenFile("R0\nAlice\n");
     make();
-    EXPECT_FALSE(account->renew(""));  // signed out: false, nothing sent
+    EXPECT_FALSE(account->renew(ofThisSession("")));  // signed out: false, nothing sent
     EXPECT_EQ(client.postCount(), 0u);
     client.answerAll({0, "", "curl: Couldn't connect to server"});
     account->restore();
     settle(S::SignedIn);
     client.answerAll(tokenAnswer("A1", "R1", aliceIdToken()));
-    EXPECT_TRUE(account->renew(""));
+    EXPECT_TRUE(account->renew(ofThisSession("")));
     EXPECT_EQ(account->accessToken(), "A1");
     EXPECT_TRUE(account->snapshot().online);
     EXPECT_EQ(client.posts().back().form, refreshGrantForm("R0", "zirn-chess-app"));
@@ -348,7 +399,7 @@ TEST_F(Renewal, RightAfterLogOutTheTokenIsGoneAndTheNameStays) {
     account->logOut();
     EXPECT_EQ(account->accessToken(), "");
     EXPECT_EQ(account->snapshot(), (AccountView{S::SigningOut, "Alice", "", false, counter + 1}));
-    EXPECT_FALSE(account->renew(""));
+    EXPECT_FALSE(account->renew(ofThisSession("")));
     client.openGate();
     settle(S::SignedOut);
 }

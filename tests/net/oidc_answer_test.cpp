@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/base64url.h"
+#include "net/token_store.h"
 
 namespace chess::net {
 namespace {
@@ -192,6 +193,42 @@ TEST(OidcAnswer, TokenResponses) {
         EXPECT_EQ(response.error, c.error);
         EXPECT_EQ(response.errorDescription, c.description);
     }
+}
+
+// Whatever refresh token an answer is taken with, its token file loads again at the next start:
+// one longer than the file can keep makes the answer malformed, as a login would lose it.
+TEST(OidcAnswer, ARefreshTokenTheTokenFileCannotKeepIsMalformed) {
+    for (const std::size_t length : {kRefreshTokenLimit, kRefreshTokenLimit + 1, std::size_t(70000)}) {
+        SCOPED_TRACE(length);
+        const std::string refresh(length, 'r');
+        const TokenResponse response =
+            parseTokenResponse(200, R"({"access_token":"A","refresh_token":")" + refresh + R"("})");
+        const bool kept = length <= kRefreshTokenLimit;
+        ASSERT_EQ(response.tokens.has_value(), kept);
+        EXPECT_EQ(response.error, kept ? "" : "malformed response");
+        if (kept) {
+            EXPECT_EQ(response.tokens->refreshToken, refresh);
+        }
+    }
+}
+
+// A display name is cut to 64 characters, never inside one; a 70,000-character name from the
+// realm comes back as its first 64.
+TEST(OidcAnswer, ALongDisplayNameIsCutToANamesLength) {
+    const auto claim = [](const std::string& name) {
+        return displayNameClaim(idToken(R"({"display_name":")" + name + R"("})"));
+    };
+    std::string letters, accented, emoji;
+    for (int i = 0; i < 70000; ++i) letters += static_cast<char>('a' + i % 26);
+    for (int i = 0; i < 100; ++i) accented += "\\u00e9";
+    for (int i = 0; i < 100; ++i) emoji += "\\ud83d\\ude00";
+    EXPECT_EQ(claim(letters), letters.substr(0, 64));
+    std::string cutAccented, cutEmoji;
+    for (int i = 0; i < 64; ++i) cutAccented += "\xC3\xA9";
+    for (int i = 0; i < 64; ++i) cutEmoji += "\xF0\x9F\x98\x80";
+    EXPECT_EQ(claim(accented), cutAccented);
+    EXPECT_EQ(claim(emoji), cutEmoji);
+    EXPECT_EQ(claim("x" + emoji), "x" + cutEmoji.substr(0, 63 * 4));
 }
 
 }  // namespace

@@ -71,5 +71,31 @@ TEST(TextGuard, EveryAsciiControlGoesAndEveryPrintableByteStays) {
     EXPECT_EQ(withoutControlBytes(all), printable);
 }
 
+// A display name keeps its first 64 characters, whole: the cut never falls inside a character,
+// and what the guard drops does not count.
+TEST(TextGuard, ADisplayNameIsCutAfterItsFirst64Characters) {
+    const auto times = [](const std::string& text, int n) {
+        std::string all;
+        for (int i = 0; i < n; ++i) all += text;
+        return all;
+    };
+    const std::string a63(63, 'a');
+    const GuardCase cases[] = {
+        {"a name", "Alice", "Alice"},
+        {"64 letters", std::string(64, 'a'), std::string(64, 'a')},
+        {"65 letters", std::string(65, 'a'), std::string(64, 'a')},
+        {"70,000 letters", std::string(70000, 'n'), std::string(64, 'n')},
+        {"a two-byte letter as the 64th", a63 + "\u00E9b", a63 + "\u00E9"},
+        {"a four-byte emoji as the 64th", a63 + "\U0001F600\U0001F600", a63 + "\U0001F600"},
+        {"a CJK name", times("\u6771", 100), times("\u6771", 64)},
+        {"controls do not count", std::string(100, '\t') + "Bob\x7F", "Bob"},
+        {"stray bytes do not count", a63 + "\x80\xC3" + "bc", a63 + "b"},
+    };
+    for (const GuardCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(displayNameText(c.in), c.out);
+    }
+}
+
 }  // namespace
 }  // namespace chess::net

@@ -195,6 +195,7 @@ TEST(TokenStore, TheLoadedNameHoldsNoControlCharacters) {
         {"Eve\u009B2J\u202Eevil\u2066", "Eve2Jevil"},
         {"Bad\xC3", "Bad"},
         {"Zo\u00EB \u0141ukasz \u6771\u4EAC", "Zo\u00EB \u0141ukasz \u6771\u4EAC"},
+        {std::string(60000, 'n'), std::string(64, 'n')},  // a display name's length
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.loaded);
@@ -295,6 +296,34 @@ TEST(TokenStore, AFileOverTheBoundIsMalformed) {
     EXPECT_FALSE(makeTokenStoreAt(path)->load(&error));
     EXPECT_EQ(error, path.string() + ": malformed: over 65536 bytes");
     EXPECT_EQ(fs::file_size(path), 65537u);
+}
+
+// What the store writes, it loads again: a record whose file would be over the load's bound is
+// not written, and an older file stays as it was.
+TEST(TokenStore, AFileTheLoadWouldRefuseIsNotWritten) {
+    std::string widest;  // the longest name in bytes: 64 four-byte characters
+    for (std::size_t i = 0; i < kDisplayNameCharacters; ++i) widest += "\U0001F600";
+    TempDir folder;
+    const fs::path path = folder.path / "account";
+    const auto store = makeTokenStoreAt(path);
+    const SavedAccount largest{std::string(kRefreshTokenLimit, 'r'), widest};
+    std::string error;
+    ASSERT_TRUE(store->save(largest, &error)) << error;
+    EXPECT_EQ(fs::file_size(path), kTokenFileLimit);
+    const std::optional<SavedAccount> loaded = store->load(&error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->refreshToken, largest.refreshToken);
+    EXPECT_EQ(loaded->userName, widest);
+
+    for (const SavedAccount& tooLarge :
+         {SavedAccount{std::string(70000, 'r'), "Alice"}, SavedAccount{"RT", std::string(70000, 'n')},
+          SavedAccount{largest.refreshToken + "r", widest}}) {
+        SCOPED_TRACE(tooLarge.refreshToken.size());
+        EXPECT_FALSE(store->save(tooLarge, &error));
+        EXPECT_EQ(error, path.string() + ": over 65536 bytes");
+        EXPECT_EQ(fs::file_size(path), kTokenFileLimit);
+        EXPECT_FALSE(fs::exists(path.string() + ".partial"));
+    }
 }
 
 TEST(TokenStore, Erase) {

@@ -38,8 +38,8 @@ protected:
 
         net::OnlineDeps onlineDeps;
         onlineDeps.client = client.get();
-        onlineDeps.accessToken = [token = alice.access] { return token; };
-        onlineDeps.renew = [](const std::string&) { return false; };
+        onlineDeps.accessToken = [token = alice.access] { return net::SessionToken{token, 1}; };
+        onlineDeps.renew = [](const net::SessionToken&) { return false; };
         onlineDeps.log = logs.sink();
         onlineDeps.playersPeriodMs = onlineDeps.yourGamesPeriodMs = 10000;
         onlineDeps.gamePeriodMs = 3000;
@@ -47,8 +47,8 @@ protected:
 
         net::InboxDeps inboxDeps;
         inboxDeps.client = std::shared_ptr<net::HttpClient>(net::makeHttpClient());
-        inboxDeps.accessToken = [token = alice.access] { return token; };
-        inboxDeps.renew = [](const std::string&) { return false; };
+        inboxDeps.accessToken = [token = alice.access] { return net::SessionToken{token, 1}; };
+        inboxDeps.renew = [](const net::SessionToken&) { return false; };
         inboxDeps.log = logs.sink();
         inbox = std::make_unique<net::Inbox>(service_->api(), std::move(inboxDeps));
 

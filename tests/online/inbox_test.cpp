@@ -39,9 +39,9 @@ protected:
         d.client = client;
         d.accessToken = [s = sentinels] {
             ++s->tokens;
-            return std::string("t1");
+            return SessionToken{"t1", 1};
         };
-        d.renew = [s = sentinels](const std::string&) {
+        d.renew = [s = sentinels](const SessionToken&) {
             ++s->renewals;
             return false;
         };
@@ -474,8 +474,8 @@ TEST_F(InboxTest, StopWaitsForARenewalInProgressThenMutes) {
     auto returned = std::make_shared<std::atomic<bool>>(false);
     auto letGo = std::make_shared<std::atomic<bool>>(false);
     InboxDeps d = deps();
-    d.accessToken = [] { return std::string(); };
-    d.renew = [renewing, returned, letGo, s = sentinels](const std::string&) {
+    d.accessToken = [] { return SessionToken{}; };
+    d.renew = [renewing, returned, letGo, s = sentinels](const SessionToken&) {
         ++s->renewals;
         *renewing = true;
         while (!*letGo) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -509,9 +509,9 @@ TEST_F(InboxTest, A401IsRenewedOnceAndSentAgain) {
         return HttpResponse{0, {}, "held"};
     });
     InboxDeps d = deps();
-    d.accessToken = [&] { return std::string(renewed ? "t2" : "t1"); };
-    d.renew = [&](const std::string& refused) {
-        renewed = refused == "t1";
+    d.accessToken = [&] { return SessionToken{renewed ? "t2" : "t1", 1}; };
+    d.renew = [&](const SessionToken& refused) {
+        renewed = refused.token == "t1";
         return renewed.load();
     };
     Inbox inbox(kBase, std::move(d));
@@ -527,7 +527,7 @@ TEST_F(InboxTest, A401IsRenewedOnceAndSentAgain) {
 
 TEST_F(InboxTest, NoTokenSkipsThePollAndBacksOff) {
     InboxDeps d = deps();
-    d.accessToken = [] { return std::string(); };
+    d.accessToken = [] { return SessionToken{}; };
     Inbox inbox(kBase, std::move(d));
     inbox.setActive(true);
     EXPECT_TRUE(logs->awaitLine("inbox: events -1: again in 20 ms"));

@@ -52,8 +52,8 @@ protected:
         client.answer([this](const HttpRequest& request) { return serve(request); });
         net::OnlineDeps deps;
         deps.client = &client;
-        deps.accessToken = [] { return std::string("token"); };
-        deps.renew = [](const std::string&) { return false; };
+        deps.accessToken = [] { return net::SessionToken{"token", 1}; };
+        deps.renew = [](const net::SessionToken&) { return false; };
         deps.playersPeriodMs = deps.yourGamesPeriodMs = 60000;
         deps.gamePeriodMs = 20;
         online = std::make_unique<net::Online>(kBase, std::move(deps));
@@ -71,8 +71,8 @@ protected:
         events->answer(std::move(handler));
         net::InboxDeps deps;
         deps.client = events;
-        deps.accessToken = [] { return std::string("token"); };
-        deps.renew = [](const std::string&) { return false; };
+        deps.accessToken = [] { return net::SessionToken{"token", 1}; };
+        deps.renew = [](const net::SessionToken&) { return false; };
         deps.log = logs.sink();
         deps.backoffFirstMs = deps.backoffMaxMs = 60000;
         deps.exitWaitMs = 50;
@@ -494,7 +494,7 @@ TEST(OnlineGameWithoutBoard, SyncDoesNothing) {
     FakeClient client{kBase};
     net::OnlineDeps deps;
     deps.client = &client;
-    deps.accessToken = [] { return std::string(); };
+    deps.accessToken = [] { return net::SessionToken{}; };
     net::Online online(kBase, std::move(deps));
     OnlineGame controller(&online, BoardHooks{}, {});
     PlanePick pick;

@@ -47,9 +47,9 @@ protected:
     std::unique_ptr<Online> make(std::int64_t periodMs = 60000) {
         OnlineDeps deps;
         deps.client = &client;
-        deps.accessToken = [this] { return token; };
-        deps.renew = [this](const std::string& refused) {
-            renewals.push_back(refused);
+        deps.accessToken = [this] { return SessionToken{token, 1}; };
+        deps.renew = [this](const SessionToken& refused) {
+            renewals.push_back(refused.token);
             if (!renewTo.empty()) token = renewTo;
             return !renewTo.empty();
         };

@@ -38,11 +38,11 @@ protected:
         deps.client = &client;
         deps.accessToken = [this] {
             std::lock_guard lock(tokenMutex);
-            return token;
+            return SessionToken{token, 1};
         };
-        deps.renew = [this](const std::string& refused) {
+        deps.renew = [this](const SessionToken& refused) {
             ++renewals;
-            return renew(refused);
+            return renew(refused.token);
         };
         deps.log = logs.sink();
         deps.heartbeatPeriodMs = heartbeatMs;

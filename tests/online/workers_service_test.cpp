@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -113,11 +114,11 @@ protected:
         return state ? jsonInt(*state, "polls").value_or(-1) : -1;
     }
 
-    std::function<std::string()> tokenGetter() {
-        return [this] { return account->accessToken(); };
+    std::function<SessionToken()> tokenGetter() {
+        return [this] { return account->sessionToken(); };
     }
-    std::function<bool(const std::string&)> renewal() {
-        return [this](const std::string& refused) { return account->renew(refused); };
+    std::function<bool(const SessionToken&)> renewal() {
+        return [this](const SessionToken& refused) { return account->renew(refused); };
     }
 
     static std::unique_ptr<chess::testing::LocalService> service_;
@@ -203,6 +204,81 @@ TEST_F(Workers, ARefusedTokenIsRenewedOnceThroughTheAccount) {
     EXPECT_NE(log[1].bearer, before);
     EXPECT_EQ(online.requestLog(), std::vector<std::string>{"players 200"});
     EXPECT_TRUE(logs.has("online: players 401: renewing the access token"));
+}
+
+// The real client, with a gate that holds the first request to one path until the test opens it.
+class GatedClient : public HttpClient {
+public:
+    explicit GatedClient(std::string path) : path_(std::move(path)) {}
+    HttpResponse postForm(const std::string& url, const std::string& form) override {
+        return real_->postForm(url, form);
+    }
+    HttpResponse send(const HttpRequest& request) override {
+        {
+            std::unique_lock lock(mutex_);
+            if (!used_ && request.url.ends_with(path_)) {
+                used_ = held_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return !held_; });
+            }
+        }
+        return real_->send(request);
+    }
+    bool awaitHeld() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 30s, [this] { return held_; });
+    }
+    void open() {
+        const std::lock_guard lock(mutex_);
+        held_ = false;
+        changed_.notify_all();
+    }
+
+private:
+    const std::string path_;
+    std::unique_ptr<HttpClient> real_ = makeHttpClient();
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool used_ = false, held_ = false;
+};
+
+// Alice's challenge is on its way when she logs out and Bob signs in; the service refuses her
+// token. Her challenge is not sent again with Bob's: it ends as one whose renewal failed.
+TEST_F(Workers, AnActionOfALoginThatEndedIsNotSentAgainUnderTheNext) {
+    const chess::testing::PlayerTokens bob = chess::testing::signInTokens(*service_, "bob");
+    ASSERT_FALSE(bob.refresh.empty());
+    GatedClient gated("/api/v1/challenges");
+    OnlineDeps deps{&gated, tokenGetter(), renewal(), logs.sink(), 600000, 600000, 600000};
+    Online online(service_->api(), std::move(deps));
+    online.setEnabled(true);
+    const std::string alices = account->accessToken();
+    online.challenge("bob");
+    ASSERT_TRUE(gated.awaitHeld());
+
+    account->logOut();
+    ASSERT_TRUE(eventually([&] { return account->snapshot().state == AccountState::SignedOut; }, 30s));
+    ASSERT_TRUE(store->save({bob.refresh, "Bob"}, nullptr));
+    account->restore();
+    ASSERT_TRUE(eventually([&] { return account->snapshot().state == AccountState::SignedIn; }, 30s));
+    ASSERT_EQ(account->snapshot().userName, "Bob");
+    ASSERT_EQ(control("POST", "fail", R"({"player":"alice","status":401,"body":{"error":"invalid_token"}})").status,
+              200);
+    gated.open();
+    ASSERT_TRUE(eventually([&] { return online.snapshot().answer.seq == 1; }, 30s));
+    online.stop();
+
+    EXPECT_EQ(online.snapshot().answer.status, 401);
+    EXPECT_TRUE(logs.has("online: challenge 401: not renewed"));
+    std::vector<Logged> challenges;
+    for (Logged& l : serviceLog())
+        if (l.path == "/api/v1/challenges") challenges.push_back(std::move(l));
+    ASSERT_EQ(challenges.size(), 1u);
+    EXPECT_EQ(challenges[0].bearer, alices);
+    EXPECT_EQ(challenges[0].status, 401);
+
+    // The next test signs in as Alice again; her logout ended her refresh token.
+    const chess::testing::PlayerTokens alice = chess::testing::signInTokens(*service_, "alice");
+    ASSERT_TRUE(store->save({alice.refresh, "Alice"}, nullptr));
 }
 
 TEST_F(Workers, PresenceBeatsAndWithdrawsAtStop) {
