@@ -556,7 +556,8 @@ TEST(OnlineGameWithoutBoard, SyncDoesNothing) {
 }
 
 // What the board does when the server's moves no longer follow from it: a board game loaded
-// from the server, then a server game that differs from it in one way.
+// from the server, then a server game that differs from it in one way. The board follows the
+// server and posts nothing.
 TEST(OnlineGameRebuild, TheBoardFollowsAServerItDisagreesWith) {
     struct Case {
         const char* what;
@@ -584,7 +585,9 @@ TEST(OnlineGameRebuild, TheBoardFollowsAServerItDisagreesWith) {
         FakeClient client{kBase};
         net::OnlineDeps deps;
         deps.client = &client;
-        net::Online online(kBase, std::move(deps));  // never enabled: nothing is posted
+        deps.accessToken = [] { return std::string("token"); };
+        net::Online online(kBase, std::move(deps));
+        online.setEnabled(true);  // so that a move the board posted would be sent
         testing::BoardSession session;
         LogLines logs;
         OnlineGame controller(&online, session.hooks(), logs.sink());
@@ -602,7 +605,10 @@ TEST(OnlineGameRebuild, TheBoardFollowsAServerItDisagreesWith) {
         controller.syncBoard(shell, view);
         EXPECT_TRUE(logs.has(c.line)) << logs.text();
         EXPECT_EQ(movesToText(session.board.game), c.board);
-        EXPECT_EQ(client.count(), 0u);
+        // Actions go in queue order, so a move posted by the sync would go ahead of this one.
+        online.resign("probe");
+        ASSERT_TRUE(client.awaitCount(1));
+        EXPECT_EQ(client.lines().front(), "POST /games/probe/resign");
         online.stop();
     }
 }
