@@ -37,6 +37,11 @@ AnswerOutcome outcome(const net::ActionResult& result) {
 
 }  // namespace
 
+bool serviceVerdict(const net::ActionResult& result) {
+    const int status = result.status;
+    return (status >= 200 && status <= 299) || (status >= 400 && status <= 499 && !result.error.empty());
+}
+
 OnlineAnswer answerOutcome(const net::ActionResult& result) {
     return OnlineAnswer{requestKind(result.kind), outcome(result), result.game};
 }

@@ -11,4 +11,9 @@ namespace chess {
 // not read here.
 OnlineAnswer answerOutcome(const net::ActionResult& result);
 
+// Whether the answer is the service's own verdict on the action: taken (2xx), or refused with a
+// client error that carries the service's error code. No answer, a request never sent, a server
+// or gateway error, and a client error without that code say nothing of the action itself.
+bool serviceVerdict(const net::ActionResult& result);
+
 }  // namespace chess

@@ -254,10 +254,8 @@ void Inbox::setActive(bool active) {
 void Inbox::setCurrentGame(const std::string& game) {
     std::lock_guard lock(core->stateMutex);
     if (game == core->state.currentGame) return;
-    core->state.currentGame = game;
-    if (game.empty()) return;
-    core->state.removeGameNotices(game);
-    ++core->revision;
+    core->state.setCurrentGame(game);
+    if (!game.empty()) ++core->revision;
 }
 
 void Inbox::dismissNotice(int id) {

@@ -90,6 +90,8 @@ void InboxState::applyBacklog(const std::vector<InboxEvent>& events, const Chall
     for (const InboxEvent& event : events) {
         applyEvent(event);
         if (event.kind == "move") underWay.insert(event.game);
+        if (event.kind == "game_started" && ownChallenges.contains(event.challenge) && !event.game.empty())
+            ownGames.insert(event.game);
     }
     // The feed does not tell the challenged player of their own answer to a challenge.
     if (openNow) {
@@ -100,9 +102,12 @@ void InboxState::applyBacklog(const std::vector<InboxEvent>& events, const Chall
                 answered.push_back(c.challenge);
         for (const std::string& challenge : answered) removeChallenge(challenge);
     }
+    // The sets never hold an empty id, so a notice without a challenge or a game matches none.
     eraseIf(notices, [&](const InboxNotice& n) {
-        return n.id >= firstNotice && (n.kind == NoticeKind::GameOver || n.kind == NoticeKind::Declined ||
-                                       (n.kind == NoticeKind::Accepted && underWay.contains(n.game)));
+        const bool own = ownChallenges.contains(n.challenge) || ownGames.contains(n.game);
+        return n.id >= firstNotice && !own &&
+               (n.kind == NoticeKind::GameOver || n.kind == NoticeKind::Declined ||
+                (n.kind == NoticeKind::Accepted && underWay.contains(n.game)));
     });
 }
 
@@ -139,7 +144,16 @@ bool InboxState::dismissNotice(int id) {
 }
 
 void InboxState::noteOutgoingChallenge(const std::string& challenge, const std::string& displayName) {
-    if (!challenge.empty()) outgoing[challenge] = displayName;
+    if (challenge.empty()) return;
+    outgoing[challenge] = displayName;
+    ownChallenges.insert(challenge);
+}
+
+void InboxState::setCurrentGame(const std::string& game) {
+    currentGame = game;
+    if (game.empty()) return;
+    removeGameNotices(game);
+    ownGames.insert(game);
 }
 
 void InboxState::noteChallenges(const ChallengeLists& lists) {
@@ -155,6 +169,8 @@ void InboxState::resetActivation() {
     outgoing.clear();
     receivedChallenges.clear();
     games.clear();
+    ownChallenges.clear();
+    ownGames.clear();
     incoming.clear();
     yourMove.clear();
     notices.clear();

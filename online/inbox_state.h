@@ -37,6 +37,10 @@ struct InboxState {
     std::set<std::string> receivedChallenges;
     // Every game named by an event or a fetched detail in this sign-in.
     std::map<std::string, InboxGame> games;
+    // What the player did in this sign-in: the challenges they sent, and the games they had on
+    // the board or that came of those challenges. The answers to these are news, never history.
+    std::set<std::string> ownChallenges;
+    std::set<std::string> ownGames;
 
     std::vector<Challenge> incoming;    // received and still open, in arrival order; one per id
     std::vector<std::string> yourMove;  // games where the player is to move, each once
@@ -50,8 +54,9 @@ struct InboxState {
     // The feed's history, replayed from its start at a sign-in. Its events apply as any others,
     // but what the history itself settled raises no notice, so that old news does not hide new:
     // a game that ended, an acceptance whose game is under way, a decline, and a challenge that
-    // is no longer open. openNow: the challenges open now, read after the history; without it
-    // every challenge that the history left open counts as open.
+    // is no longer open. What the player did in this sign-in keeps its notices. openNow: the
+    // challenges open now, read after the history; without it every challenge that the history
+    // left open counts as open.
     void applyBacklog(const std::vector<InboxEvent>& events, const ChallengeLists* openNow);
 
     void addNotice(NoticeKind kind, const std::string& challenge, const std::string& game, const std::string& player,
@@ -68,6 +73,8 @@ struct InboxState {
     bool dismissNotice(int id);
     // A challenge the player sent, confirmed by the service; an empty id is ignored.
     void noteOutgoingChallenge(const std::string& challenge, const std::string& displayName);
+    // The game now on the board (empty: none); its notices go.
+    void setCurrentGame(const std::string& game);
 
     // The challenge lists fetched at a sign-in: the player's own challenges, so that a decline
     // names the player challenged, and the ids of those sent to the player, so that a game

@@ -106,8 +106,8 @@ bool OnlineGame::syncBoard(MobileShell& shell, const net::OnlineView& view) {
         refused = false;
         if (board != server) {
             rebuildBoard(detail, "a move was refused");
-            // The move jumped back; when it never reached the server, nothing else says so.
-            if (refusedUnanswered) failureNotice = NoticeKind::MoveNotSent;
+            // The move jumped back; unless the service itself refused it, nothing else says so.
+            if (refusedUnheard) failureNotice = NoticeKind::MoveNotSent;
         }
     } else if (board == server) {
         posted = false;

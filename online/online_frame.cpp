@@ -129,7 +129,7 @@ void OnlineGame::onEvent(MobileShell& shell, const net::ActionResult& result) {
         } else {
             log("move refused " + std::to_string(result.status) + ": the board follows the server");
             refused = true;
-            refusedUnanswered = result.status <= 0;
+            refusedUnheard = !serviceVerdict(result);
             refusedAtRevision = result.gameRevision;
             posted = false;
         }

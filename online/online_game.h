@@ -78,7 +78,7 @@ public:
     std::uint64_t postedPly = 0;
     bool posted = false;
     bool refused = false;
-    bool refusedUnanswered = false;  // the refused move got no answer, or was never sent
+    bool refusedUnheard = false;  // the refused move got no verdict of the service's own
     std::uint32_t refusedAtRevision = 0;
     bool resultShown = false;
     std::uint32_t lastAnswerSeq = 0;

@@ -283,6 +283,28 @@ TEST(InboxRules, AReplayedHistoryRaisesNoNoticeForWhatItSettled) {
     EXPECT_EQ(seen(state), "in [ ] move [ ] notices [ #1 game-over - g0 - '' ] events 2 1");
 }
 
+// What the player did in this sign-in is news when its answers come in the history (the feed
+// was down until after them): a decline or acceptance of a challenge the player sent, the end of
+// a game they had on the board. The rest of the history still raises nothing it settled, and a
+// new sign-in forgets what the last one did.
+TEST(InboxRules, TheHistoryKeepsTheAnswersToWhatThePlayerDidInThisSignIn) {
+    InboxState state;
+    state.noteOutgoingChallenge("c1", "Ann");
+    state.noteOutgoingChallenge("c2", "Bo");
+    state.setCurrentGame("g3");
+    state.setCurrentGame("");
+    state.applyBacklog({declined("c1"), declined("c9"), started("g2", "c2", Color::White), moved("g2", Color::White),
+                        moved("g2", Color::Black), over("g3"), over("g9")},
+                       nullptr);
+    EXPECT_EQ(seen(state),
+              "in [ ] move [ g2 ] notices [ #1 declined c1 - p2 'Ann' #3 accepted - g2 p2 'Bo' #4 moved - g2 p2 'Bo' "
+              "#5 game-over - g3 - '' ] events 5 3");
+
+    state.resetActivation();
+    state.applyBacklog({declined("c1"), over("g3")}, nullptr);
+    EXPECT_EQ(seen(state), "in [ ] move [ ] notices [ ] events 1 1");
+}
+
 // The challenge lists fetched at a sign-in tell which challenges the player received before it:
 // a game started from one of them was accepted by this player, not by the opponent.
 TEST(InboxRules, FetchedChallengesTellWhoSentThem) {

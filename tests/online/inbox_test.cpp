@@ -131,6 +131,33 @@ TEST_F(InboxTest, AnEventItCannotReadIsLoggedAndSkippedAndTheCursorMovesOn) {
     EXPECT_TRUE(logs->has("inbox: events 200: 1 challenge_received 1, notices 1, your move 0")) << logs->text();
 }
 
+// The feed is refused for its first polls while the player challenges someone, who declines:
+// the first readable page is the history, yet the decline answers this sign-in's challenge and
+// is told.
+TEST_F(InboxTest, ADeclineOfThisSignInsChallengeInTheFirstPageIsTold) {
+    std::atomic<int> polls = 0;
+    std::atomic<bool> challenged = false;
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/challenges") != std::string::npos) return ok(R"({"incoming":[],"outgoing":[]})");
+        if (++polls <= 3 || !challenged) return HttpResponse{503, "<html>503 Service Unavailable</html>", {}};
+        if (r.url.find("after=0") != std::string::npos)
+            return ok(R"({"events":[{"kind":"challenge_declined","challenge":"c1","player":"p2"}],"next":1})");
+        return HttpResponse{0, {}, "held"};
+    });
+    Inbox inbox(kBase, deps());
+    inbox.setActive(true);
+    ASSERT_TRUE(client->awaitCount(1));
+    inbox.noteOutgoingChallenge("c1", "Ann");
+    challenged = true;
+    ASSERT_TRUE(logs->awaitLine("inbox: events 200: 1 challenge_declined 1, notices 1, your move 0")) << logs->text();
+    inbox.stop();
+    const InboxView view = inbox.snapshot();
+    ASSERT_EQ(view.notices.size(), 1u);
+    EXPECT_EQ(view.notices[0].kind, NoticeKind::Declined);
+    EXPECT_EQ(view.notices[0].displayName, "Ann");
+    EXPECT_TRUE(logs->has("inbox: events 503: again in 80 ms"));
+}
+
 TEST_F(InboxTest, BackOffDoublesToItsLongestAndOneReadableAnswerResetsIt) {
     std::atomic<int> polls = 0;
     client->answer([&](const HttpRequest& r) {

@@ -43,7 +43,8 @@ struct ServiceGame {
     std::string you = "white";
     std::vector<std::string> moves;
     std::string status = "open", result, reason;
-    int moveStatus = 200;  // the answer to a posted move
+    int moveStatus = 200;                                 // the answer to a posted move
+    std::string moveRefusal = R"({"error":"bad_move"})";  // its body when it is not 200
 };
 
 class OnlineGameTest : public ::testing::Test {
@@ -108,7 +109,7 @@ protected:
         if (path == "/games/g1/moves") {
             postedBodies.push_back(request.body);
             if (game.moveStatus == 0) return {0, {}, "Couldn't connect to server"};
-            if (game.moveStatus != 200) return {game.moveStatus, R"({"error":"bad_move"})", {}};
+            if (game.moveStatus != 200) return {game.moveStatus, game.moveRefusal, {}};
             const auto body = net::parseJsonObject(request.body, nullptr);
             game.moves.push_back(body ? net::jsonText(*body, "move") : "");
             return {200, "{\"seq\":" + std::to_string(game.moves.size()) + "}", {}};
@@ -322,6 +323,47 @@ TEST_F(OnlineGameTest, AMoveThatNeverReachedTheServerIsToldWhenItJumpsBack) {
     EXPECT_FALSE(shell.notice());
 }
 
+// Only the service's own verdict on a move (a client error with its error code) explains the
+// jump back by itself; after any other answer the player is told the move did not reach it.
+TEST_F(OnlineGameTest, AMoveJumpsBackWithANoticeUnlessTheServiceRefusedIt) {
+    struct Answer {
+        int status;
+        const char* body;
+        bool told;
+    };
+    const Answer answers[] = {
+        {409, R"({"error":"refused"})", false},
+        {400, R"({"error":"bad_request"})", false},
+        {422, R"({"error":"illegal_move"})", false},
+        {404, "<html>Not Found</html>", true},
+        {400, "", true},
+        {429, R"({"error":42})", true},
+        {500, R"({"error":"internal"})", true},
+        {502, "<html>502 Bad Gateway</html>", true},
+        {503, "", true},
+        {0, "", true},
+    };
+    attachInbox(feedDown);
+    acceptGame();
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(std::to_string(a.status) + " " + a.body);
+        withGame([&](ServiceGame& g) {
+            g.moveStatus = a.status;
+            g.moveRefusal = a.body;
+        });
+        const std::size_t posts = posted().size();
+        play("e2e4");
+        ASSERT_TRUE(frames([&] { return posted().size() > posts && session.board.game.moves.empty(); })) << logs.text();
+        controller->update(shell, true);
+        EXPECT_EQ(shell.notice().has_value(), a.told);
+        if (!shell.notice()) continue;
+        EXPECT_EQ(noticeText(*shell.notice()),
+                  "Your move did not reach Zirn Chess. Check your connection and play it again.");
+        controller->onNoticeButton(shell.notice()->id, NoticeButton::Close);
+        controller->update(shell, true);
+    }
+}
+
 // The session ending under an online game takes the game off the board with a notice that says
 // why, until the player signs in again; a log-out the player asked for takes it off quietly.
 TEST_F(OnlineGameTest, ASessionEndingUnderAGameIsTold) {
@@ -514,7 +556,8 @@ TEST(OnlineGameWithoutBoard, SyncDoesNothing) {
 }
 
 // What the board does when the server's moves no longer follow from it: a board game loaded
-// from the server, then a server game that differs from it in one way.
+// from the server, then a server game that differs from it in one way. The board follows the
+// server and posts nothing.
 TEST(OnlineGameRebuild, TheBoardFollowsAServerItDisagreesWith) {
     struct Case {
         const char* what;
@@ -542,7 +585,9 @@ TEST(OnlineGameRebuild, TheBoardFollowsAServerItDisagreesWith) {
         FakeClient client{kBase};
         net::OnlineDeps deps;
         deps.client = &client;
-        net::Online online(kBase, std::move(deps));  // never enabled: nothing is posted
+        deps.accessToken = [] { return std::string("token"); };
+        net::Online online(kBase, std::move(deps));
+        online.setEnabled(true);  // so that a move the board posted would be sent
         testing::BoardSession session;
         LogLines logs;
         OnlineGame controller(&online, session.hooks(), logs.sink());
@@ -560,7 +605,10 @@ TEST(OnlineGameRebuild, TheBoardFollowsAServerItDisagreesWith) {
         controller.syncBoard(shell, view);
         EXPECT_TRUE(logs.has(c.line)) << logs.text();
         EXPECT_EQ(movesToText(session.board.game), c.board);
-        EXPECT_EQ(client.count(), 0u);
+        // Actions go in queue order, so a move posted by the sync would go ahead of this one.
+        online.resign("probe");
+        ASSERT_TRUE(client.awaitCount(1));
+        EXPECT_EQ(client.lines().front(), "POST /games/probe/resign");
         online.stop();
     }
 }

@@ -1,5 +1,6 @@
 // Roads 4 and 5: a move the service refuses leaves the board to follow the server, also when
-// the mover's Resign is answered right behind the refusal; a move answered 401 once is sent
+// the mover's Resign is answered right behind the refusal; a move that a gateway answers 503
+// jumps back with a notice that it did not reach the service; a move answered 401 once is sent
 // again after exactly one renewal, and the game goes on.
 #include "tests/app/two_players/two_players.h"
 
@@ -69,6 +70,34 @@ TEST_F(TwoPlayers, AMoveRefusedWhileAResignWaitsLeavesBothBoardsWithTheServer) {
         const std::string out = player->out();
         EXPECT_EQ(out.find("ui menu result\n"), out.rfind("ui menu result\n")) << out;
     }
+    quitCleanly(alice);
+    quitCleanly(bob);
+}
+
+// The service behind a gateway is down for Bob's move: the gateway's 503 is no verdict on the
+// move, so besides jumping back the board tells him that the move did not reach Zirn Chess.
+TEST_F(TwoPlayers, AMoveAnswered503JumpsBackAndThePlayerIsTold) {
+    startSignedIn();
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    ASSERT_NO_FATAL_FAILURE(play("e2e4"));
+
+    ASSERT_TRUE(
+        control.order("refuse-move", R"({"player":"bob","status":503,"body":"<h1>503 Service Unavailable</h1>"})"));
+    const std::size_t a = alice.mark(), b = bob.mark();
+    ASSERT_NO_FATAL_FAILURE(postE7E5(bob, game, b));
+    ASSERT_TRUE(bob.await("online: move 503\n", b));
+    ASSERT_TRUE(bob.await("online: board rebuilt from the server (a move was refused): 1 moves\n", b));
+    ASSERT_TRUE(bob.await("hot-seat: game loaded 1 moves\n", b));
+    ASSERT_TRUE(bob.await("ui notice move-not-sent shown\n", b));
+    ASSERT_TRUE(bob.await("notice: move-not-sent at ", b));
+    EXPECT_FALSE(alice.saw("online: their move at ply 2", a));
+
+    ASSERT_TRUE(bob.pressNoticeButton("Close", b));
+    ASSERT_TRUE(bob.await("online: notice move-not-sent: Close\n", b));
+    ASSERT_TRUE(bob.await("ui notice gone\n", b));
+
+    // Played again, the move goes through.
+    ASSERT_NO_FATAL_FAILURE(play("e7e5"));
     quitCleanly(alice);
     quitCleanly(bob);
 }
