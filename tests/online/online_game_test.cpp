@@ -585,7 +585,7 @@ TEST(OnlineGameRebuild, TheBoardFollowsAServerItDisagreesWith) {
         FakeClient client{kBase};
         net::OnlineDeps deps;
         deps.client = &client;
-        deps.accessToken = [] { return std::string("token"); };
+        deps.accessToken = [] { return net::SessionToken{"token", 1}; };
         net::Online online(kBase, std::move(deps));
         online.setEnabled(true);  // so that a move the board posted would be sent
         testing::BoardSession session;
