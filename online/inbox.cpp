@@ -161,8 +161,8 @@ bool Inbox::Core::cycle(std::unique_lock<std::mutex>& lock) {
     const bool wasLive = live;
     if (page) {
         live = true;
-        if (cursorUsed == 0 && page->next == 0 && (!page->events.empty() || !page->skipped.empty())) {
-            backOff();  // the service would send the same events again at once
+        if (page->next <= cursorUsed && (!page->events.empty() || !page->skipped.empty())) {
+            backOff();  // the cursor stays: the service would send the same events again at once
         } else {
             backoffMs = 0;
             nextAttemptAt = {};

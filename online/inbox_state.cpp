@@ -15,9 +15,18 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// False for an event applied before in this sign-in; else true, and from now on it counts as
+// applied.
+bool firstReading(InboxState& s, const InboxEvent& event) {
+    if (event.id) return s.appliedIds.insert(*event.id).second;
+    if (event.seq == 0 && (event.kind == "move" || event.kind == "your_turn")) return true;
+    return s.appliedUnnumbered.emplace(event.kind, event.challenge, event.game, event.seq).second;
+}
+
 }  // namespace
 
 void InboxState::applyEvent(const InboxEvent& event) {
+    if (!firstReading(*this, event)) return;
     const std::string_view kind = event.kind;
     const bool offBoard = event.game != currentGame;
 
@@ -171,6 +180,8 @@ void InboxState::resetActivation() {
     games.clear();
     ownChallenges.clear();
     ownGames.clear();
+    appliedIds.clear();
+    appliedUnnumbered.clear();
     incoming.clear();
     yourMove.clear();
     notices.clear();

@@ -7,10 +7,12 @@
 //
 // A plain value without locking: the inbox holds it under its state mutex, applies the events of
 // its poll thread to it, and runs the main thread's operations on it under the same mutex.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "net/challenge.h"
@@ -41,6 +43,12 @@ struct InboxState {
     // the board or that came of those challenges. The answers to these are news, never history.
     std::set<std::string> ownChallenges;
     std::set<std::string> ownGames;
+    // The events applied in this sign-in: by id, and those without one by their kind, challenge,
+    // game and seq. The feed reads a page again when its "next" does not move the cursor; an
+    // event read again changes nothing, so its news is told once and a closed notice stays
+    // closed. A move or turn without an id or a seq cannot be told from the next one: it applies.
+    std::set<std::int64_t> appliedIds;
+    std::set<std::tuple<std::string, std::string, std::string, std::int64_t>> appliedUnnumbered;
 
     std::vector<Challenge> incoming;    // received and still open, in arrival order; one per id
     std::vector<std::string> yourMove;  // games where the player is to move, each once
@@ -49,7 +57,8 @@ struct InboxState {
     int challengeEvents = 0;            // challenge events applied, "game_started" of a challenge included
     int lastNoticeId = 0;               // never reset, so notice ids stay unique across sign-ins
 
-    // Applies one event of the feed. Kinds that no rule names change nothing.
+    // Applies one event of the feed. Kinds that no rule names change nothing, and neither does
+    // an event applied before in this sign-in.
     void applyEvent(const InboxEvent& event);
     // The feed's history, replayed from its start at a sign-in. Its events apply as any others,
     // but what the history itself settled raises no notice, so that old news does not hide new:

@@ -58,12 +58,18 @@ InboxEvent yourTurn(const std::string& game, std::int64_t seq) {
     e.seq = seq;
     return e;
 }
-InboxEvent moved(const std::string& game, std::optional<Color> by) {
+InboxEvent moved(const std::string& game, std::optional<Color> by, std::int64_t seq = 0) {
     InboxEvent e = event("move", "", game);
     e.by = by;
+    e.seq = seq;
     return e;
 }
 InboxEvent over(const std::string& game) { return event("game_over", "", game); }
+// The event as the feed numbers it: one id is one event, however often it is read.
+InboxEvent numbered(InboxEvent e, std::int64_t id) {
+    e.id = id;
+    return e;
+}
 
 struct Case {
     const char* name;
@@ -78,23 +84,24 @@ TEST(InboxRules, EventSequences) {
         };
     };
     const Case cases[] = {
-        {"a repeated challenge is one entry and one notice, counted twice", apply({received("c1"), received("c1")}),
+        {"a challenge in two events is one entry and one notice, counted twice",
+         apply({numbered(received("c1"), 1), numbered(received("c1"), 2)}),
          "in [ c1 p2 'Bo' ] move [ ] notices [ #1 challenge c1 - p2 'Bo' ] events 0 2"},
         {"a challenge removed by the controller comes back with a new notice",
          [](InboxState& s) {
-             s.applyEvent(received("c1"));
+             s.applyEvent(numbered(received("c1"), 1));
              s.removeChallenge("c1");
-             s.applyEvent(received("c1"));
+             s.applyEvent(numbered(received("c1"), 2));
          },
          "in [ c1 p2 'Bo' ] move [ ] notices [ #2 challenge c1 - p2 'Bo' ] events 0 2"},
         {"a decline of an unknown challenge has no name, and each decline is a notice",
-         apply({declined("c1"), declined("c1")}),
+         apply({numbered(declined("c1"), 1), numbered(declined("c1"), 2)}),
          "in [ ] move [ ] notices [ #1 declined c1 - p2 '' #2 declined c1 - p2 '' ] events 0 2"},
         {"a decline is named through the player's own challenge, once",
          [](InboxState& s) {
              s.noteOutgoingChallenge("c1", "Ann");
-             s.applyEvent(declined("c1", "p4"));
-             s.applyEvent(declined("c1", "p4"));
+             s.applyEvent(numbered(declined("c1", "p4"), 1));
+             s.applyEvent(numbered(declined("c1", "p4"), 2));
          },
          "in [ ] move [ ] notices [ #1 declined c1 - p4 'Ann' #2 declined c1 - p4 '' ] events 0 2"},
         {"withdrawn and expired challenges leave without a notice",
@@ -171,10 +178,10 @@ TEST(InboxRules, EventSequences) {
              s.noteOutgoingChallenge("c1", "Bo");
              s.applyEvent(started("g1", "c1", Color::Black));
              s.applyEvent(moved("g1", Color::White));
-             s.applyEvent(over("g1"));
+             s.applyEvent(numbered(over("g1"), 1));
              s.applyEvent(received("c2"));
              s.applyEvent(moved("g2", Color::White));
-             s.applyEvent(over("g1"));
+             s.applyEvent(numbered(over("g1"), 2));
          },
          "in [ c2 p2 'Bo' ] move [ g2 ] notices [ #4 challenge c2 - p2 'Bo' #5 moved - g2 - '' #6 game-over - g1 p2 "
          "'Bo' ] events 5 2"},
@@ -222,6 +229,84 @@ TEST(InboxRules, EventSequences) {
         c.steps(state);
         EXPECT_EQ(seen(state), c.expected) << c.name;
     }
+}
+
+// The feed reads a page again while its "next" does not move the cursor. An event read again is
+// the news it was the first time: it raises no second notice, brings back no notice the player
+// closed and no challenge the player answered, and turns no turn back.
+TEST(InboxRules, AnEventReadAgainChangesNothing) {
+    struct Reread {
+        const char* name;
+        std::vector<InboxEvent> page;
+        std::function<void(InboxState&)> between;  // what the player does after the first read
+        const char* expected;                      // after the third read
+    };
+    InboxEvent acceptedByMax = numbered(started("g-once", "c-mine", Color::White), 901);
+    acceptedByMax.player = "u-max";
+    acceptedByMax.displayName = "Max Other";
+    const auto dismissAll = [](InboxState& s) {
+        while (!s.notices.empty()) s.dismissNotice(s.notices.front().id);
+    };
+    const auto answer = [](InboxState& s) { s.removeChallenge("c1"); };
+    const Reread cases[] = {
+        {"a decline and an acceptance",
+         {numbered(declined("c-gone", "u-lou"), 900), acceptedByMax},
+         nullptr,
+         "in [ ] move [ g-once ] notices [ #1 declined c-gone - u-lou '' #2 accepted - g-once u-max 'Max Other' ] "
+         "events 1 2"},
+        {"a decline and an acceptance without ids",
+         {declined("c1"), started("g1", "c2", Color::White)},
+         nullptr,
+         "in [ ] move [ g1 ] notices [ #1 declined c1 - p2 '' #2 accepted - g1 p2 'Bo' ] events 1 2"},
+        {"closed notices stay closed",
+         {numbered(declined("c1"), 1), numbered(over("g1"), 2)},
+         dismissAll,
+         "in [ ] move [ ] notices [ ] events 1 1"},
+        {"closed notices without ids stay closed",
+         {declined("c1"), over("g1")},
+         dismissAll,
+         "in [ ] move [ ] notices [ ] events 1 1"},
+        {"a challenge the player answered stays answered",
+         {numbered(received("c1"), 1)},
+         answer,
+         "in [ ] move [ ] notices [ ] events 0 1"},
+        {"a challenge without an id the player answered stays answered",
+         {received("c1")},
+         answer,
+         "in [ ] move [ ] notices [ ] events 0 1"},
+        {"a move without a colour flips the turn once",
+         {numbered(moved("g1", std::nullopt), 1)},
+         nullptr,
+         "in [ ] move [ g1 ] notices [ #1 moved - g1 - '' ] events 1 0"},
+        {"a move without an id is known by its seq",
+         {moved("g1", std::nullopt, 3)},
+         nullptr,
+         "in [ ] move [ g1 ] notices [ #1 moved - g1 - '' ] events 1 0"},
+        {"a turn the player has played stays played",
+         {numbered(yourTurn("g1", 4), 1)},
+         [](InboxState& s) { s.applyEvent(numbered(moved("g1", Color::White), 2)); },
+         "in [ ] move [ ] notices [ ] events 2 0"},
+    };
+    for (const Reread& c : cases) {
+        InboxState state;
+        for (int read = 0; read < 3; ++read) {
+            for (const InboxEvent& e : c.page) state.applyEvent(e);
+            if (read == 0 && c.between) c.between(state);
+        }
+        EXPECT_EQ(seen(state), c.expected) << c.name;
+    }
+
+    // The history read again, its "next" leaving the cursor at 0: the decline of the player's own
+    // challenge is told once, and by name.
+    InboxState state;
+    state.noteOutgoingChallenge("c3", "Bob");
+    for (int read = 0; read < 3; ++read) state.applyBacklog({numbered(declined("c3", "bob"), 1)}, nullptr);
+    EXPECT_EQ(seen(state), "in [ ] move [ ] notices [ #1 declined c3 - bob 'Bob' ] events 0 1");
+
+    // A new sign-in reads its feed afresh.
+    state.resetActivation();
+    state.applyEvent(numbered(declined("c3", "bob"), 1));
+    EXPECT_EQ(seen(state), "in [ ] move [ ] notices [ #2 declined c3 - bob '' ] events 0 1");
 }
 
 // The history replayed at a sign-in keeps what still needs the player and drops what it settled

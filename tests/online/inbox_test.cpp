@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -156,6 +158,76 @@ TEST_F(InboxTest, ADeclineOfThisSignInsChallengeInTheFirstPageIsTold) {
     EXPECT_EQ(view.notices[0].kind, NoticeKind::Declined);
     EXPECT_EQ(view.notices[0].displayName, "Ann");
     EXPECT_TRUE(logs->has("inbox: events 503: again in 80 ms"));
+}
+
+// What the player sees of the notices: kind, challenge or game, player and name.
+std::vector<std::string> noticesOf(const InboxView& view) {
+    std::vector<std::string> seen;
+    for (const InboxNotice& n : view.notices)
+        seen.push_back(std::string(noticeKindName(n.kind)) + " " + n.challenge + n.game + " " + n.player + " '" +
+                       n.displayName + "'");
+    return seen;
+}
+
+// Once the feed is live, the service answers three reads with one page whose "next" lies below
+// the cursor, which therefore stays: the page's news is told once, and each read after the first
+// waits the back-off.
+TEST_F(InboxTest, APageReadAgainWhileLiveTellsItsNewsOnce) {
+    std::atomic<int> polls = 0;
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/challenges") != std::string::npos)
+            return ok(
+                R"({"incoming":[],"outgoing":[{"challenge":"c-gone","player":"u-lou","display_name":"Lou Plain"},)"
+                R"({"challenge":"c-mine","player":"u-max","display_name":"Max Other"}]})");
+        const int n = ++polls;
+        if (n == 1) return ok(R"({"events":[],"next":899})");
+        if (n <= 4)
+            return ok(R"({"events":[{"id":900,"kind":"challenge_declined","challenge":"c-gone",)"
+                      R"("opponent":{"player":"u-lou","display_name":"Lou Plain"}},)"
+                      R"({"id":901,"kind":"game_started","game":"g-once","challenge":"c-mine","you":"white",)"
+                      R"("opponent":{"player":"u-max","display_name":"Max Other"}}],"next":0})");
+        return HttpResponse{0, {}, "held"};
+    });
+    Inbox inbox(kBase, deps());
+    inbox.setActive(true);
+    ASSERT_TRUE(eventually([&] { return polls >= 5; }));
+    inbox.stop();
+    EXPECT_EQ(noticesOf(inbox.snapshot()),
+              (std::vector<std::string>{"declined c-gone u-lou 'Lou Plain'", "accepted g-once u-max 'Max Other'"}));
+    const std::vector<std::string> lines = logs->lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "inbox: events 200: 2 challenge_declined 1 game_started 1, notices 2, your move 1"),
+              3)
+        << logs->text();
+    std::vector<SeenRequest> reads;
+    for (const SeenRequest& r : client->requests())
+        if (r.url.find("after=899&") != std::string::npos) reads.push_back(r);
+    ASSERT_GE(reads.size(), 3u);
+    EXPECT_GE(reads[1].at - reads[0].at, std::chrono::milliseconds(20));
+    EXPECT_GE(reads[2].at - reads[1].at, std::chrono::milliseconds(40));
+}
+
+// The sign-in's first poll is refused while the player challenges Bob; the history that follows,
+// read three times as its "next" leaves the cursor at 0, tells Bob's decline once and by name.
+TEST_F(InboxTest, AHistoryReadAgainTellsTheDeclineOnce) {
+    std::atomic<int> pages = 0;
+    std::atomic<bool> challenged = false;
+    client->answer([&](const HttpRequest& r) {
+        if (r.url.find("/challenges") != std::string::npos) return ok(R"({"incoming":[],"outgoing":[]})");
+        if (!challenged) return HttpResponse{503, "<html>503 Service Unavailable</html>", {}};
+        if (++pages <= 3)
+            return ok(R"({"events":[{"id":1,"kind":"challenge_declined","challenge":"c3",)"
+                      R"("opponent":{"player":"bob","display_name":"Bob"}}],"next":0})");
+        return HttpResponse{0, {}, "held"};
+    });
+    Inbox inbox(kBase, deps());
+    inbox.setActive(true);
+    ASSERT_TRUE(client->awaitCount(1));
+    inbox.noteOutgoingChallenge("c3", "Bob");
+    challenged = true;
+    ASSERT_TRUE(eventually([&] { return pages >= 4; }));
+    inbox.stop();
+    EXPECT_EQ(noticesOf(inbox.snapshot()), (std::vector<std::string>{"declined c3 bob 'Bob'"})) << logs->text();
 }
 
 TEST_F(InboxTest, BackOffDoublesToItsLongestAndOneReadableAnswerResetsIt) {
@@ -343,14 +415,14 @@ TEST_F(InboxTest, TheHistoryAtASignInShowsOnlyWhatStillNeedsThePlayer) {
             return ok(R"({"incoming":[{"challenge":"c2","opponent":{"player":"p3"}}],"outgoing":[]})");
         if (r.url.find("after=0") != std::string::npos)
             return ok(R"({"events":[)"
-                      R"({"kind":"challenge_received","challenge":"c1","player":"p2","display_name":"Bo"},)"
-                      R"({"kind":"challenge_received","challenge":"c2","player":"p3","display_name":"Cy"},)"
-                      R"({"kind":"game_started","game":"g1","challenge":"c9","you":"white","player":"p2"},)"
-                      R"({"kind":"move","game":"g1","by":"white"},{"kind":"game_over","game":"g1"},)"
-                      R"({"kind":"challenge_declined","challenge":"c3","player":"p4"}],"next":5})");
-        if (r.url.find("after=5") != std::string::npos)
-            return ok(R"({"events":[{"kind":"challenge_declined","challenge":"c4","player":"p4"},)"
-                      R"({"kind":"game_over","game":"g1"}],"next":6})");
+                      R"({"id":1,"kind":"challenge_received","challenge":"c1","player":"p2","display_name":"Bo"},)"
+                      R"({"id":2,"kind":"challenge_received","challenge":"c2","player":"p3","display_name":"Cy"},)"
+                      R"({"id":3,"kind":"game_started","game":"g1","challenge":"c9","you":"white","player":"p2"},)"
+                      R"({"id":4,"kind":"move","game":"g1","by":"white"},{"id":5,"kind":"game_over","game":"g1"},)"
+                      R"({"id":6,"kind":"challenge_declined","challenge":"c3","player":"p4"}],"next":6})");
+        if (r.url.find("after=6") != std::string::npos)
+            return ok(R"({"events":[{"id":7,"kind":"challenge_declined","challenge":"c4","player":"p4"},)"
+                      R"({"id":8,"kind":"game_over","game":"g1"}],"next":8})");
         return HttpResponse{0, {}, "held"};
     });
     Inbox inbox(kBase, deps());
