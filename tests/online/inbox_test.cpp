@@ -133,33 +133,6 @@ TEST_F(InboxTest, AnEventItCannotReadIsLoggedAndSkippedAndTheCursorMovesOn) {
     EXPECT_TRUE(logs->has("inbox: events 200: 1 challenge_received 1, notices 1, your move 0")) << logs->text();
 }
 
-// The feed is refused for its first polls while the player challenges someone, who declines:
-// the first readable page is the history, yet the decline answers this sign-in's challenge and
-// is told.
-TEST_F(InboxTest, ADeclineOfThisSignInsChallengeInTheFirstPageIsTold) {
-    std::atomic<int> polls = 0;
-    std::atomic<bool> challenged = false;
-    client->answer([&](const HttpRequest& r) {
-        if (r.url.find("/challenges") != std::string::npos) return ok(R"({"incoming":[],"outgoing":[]})");
-        if (++polls <= 3 || !challenged) return HttpResponse{503, "<html>503 Service Unavailable</html>", {}};
-        if (r.url.find("after=0") != std::string::npos)
-            return ok(R"({"events":[{"kind":"challenge_declined","challenge":"c1","player":"p2"}],"next":1})");
-        return HttpResponse{0, {}, "held"};
-    });
-    Inbox inbox(kBase, deps());
-    inbox.setActive(true);
-    ASSERT_TRUE(client->awaitCount(1));
-    inbox.noteOutgoingChallenge("c1", "Ann");
-    challenged = true;
-    ASSERT_TRUE(logs->awaitLine("inbox: events 200: 1 challenge_declined 1, notices 1, your move 0")) << logs->text();
-    inbox.stop();
-    const InboxView view = inbox.snapshot();
-    ASSERT_EQ(view.notices.size(), 1u);
-    EXPECT_EQ(view.notices[0].kind, NoticeKind::Declined);
-    EXPECT_EQ(view.notices[0].displayName, "Ann");
-    EXPECT_TRUE(logs->has("inbox: events 503: again in 80 ms"));
-}
-
 // What the player sees of the notices: kind, challenge or game, player and name.
 std::vector<std::string> noticesOf(const InboxView& view) {
     std::vector<std::string> seen;
@@ -167,6 +140,40 @@ std::vector<std::string> noticesOf(const InboxView& view) {
         seen.push_back(std::string(noticeKindName(n.kind)) + " " + n.challenge + n.game + " " + n.player + " '" +
                        n.displayName + "'");
     return seen;
+}
+
+// The feed is refused for its first polls while the player challenges Bob, who declines: the
+// first readable page is the history, yet the decline answers this sign-in's challenge and is
+// told, by name and once, also when a "next" that leaves the cursor at 0 has the page read three
+// times.
+TEST_F(InboxTest, ADeclineOfThisSignInsChallengeInTheFirstPageIsToldOnce) {
+    for (const int next : {1, 0}) {
+        SCOPED_TRACE(next);
+        client = std::make_shared<FakeClient>(kBase);
+        logs = std::make_shared<LogLines>();
+        const int reads = next == 0 ? 3 : 1;
+        std::atomic<int> polls = 0, pages = 0, later = 0;
+        std::atomic<bool> challenged = false;
+        client->answer([&](const HttpRequest& r) {
+            if (r.url.find("/challenges") != std::string::npos) return ok(R"({"incoming":[],"outgoing":[]})");
+            if (++polls <= 3 || !challenged) return HttpResponse{503, "<html>503 Service Unavailable</html>", {}};
+            if (r.url.find("after=0") != std::string::npos && ++pages <= reads)
+                return ok(R"({"events":[{"id":1,"kind":"challenge_declined","challenge":"c3",)"
+                          R"("opponent":{"player":"bob","display_name":"Bob"}}],"next":)" +
+                          std::to_string(next) + "}");
+            ++later;
+            return HttpResponse{0, {}, "held"};
+        });
+        Inbox inbox(kBase, deps());
+        inbox.setActive(true);
+        ASSERT_TRUE(client->awaitCount(1));
+        inbox.noteOutgoingChallenge("c3", "Bob");
+        challenged = true;
+        ASSERT_TRUE(eventually([&] { return later > 0; })) << logs->text();
+        inbox.stop();
+        EXPECT_EQ(noticesOf(inbox.snapshot()), (std::vector<std::string>{"declined c3 bob 'Bob'"})) << logs->text();
+        EXPECT_TRUE(logs->has("inbox: events 503: again in 80 ms"));
+    }
 }
 
 // Once the feed is live, the service answers three reads with one page whose "next" lies below
@@ -205,29 +212,6 @@ TEST_F(InboxTest, APageReadAgainWhileLiveTellsItsNewsOnce) {
     ASSERT_GE(reads.size(), 3u);
     EXPECT_GE(reads[1].at - reads[0].at, std::chrono::milliseconds(20));
     EXPECT_GE(reads[2].at - reads[1].at, std::chrono::milliseconds(40));
-}
-
-// The sign-in's first poll is refused while the player challenges Bob; the history that follows,
-// read three times as its "next" leaves the cursor at 0, tells Bob's decline once and by name.
-TEST_F(InboxTest, AHistoryReadAgainTellsTheDeclineOnce) {
-    std::atomic<int> pages = 0;
-    std::atomic<bool> challenged = false;
-    client->answer([&](const HttpRequest& r) {
-        if (r.url.find("/challenges") != std::string::npos) return ok(R"({"incoming":[],"outgoing":[]})");
-        if (!challenged) return HttpResponse{503, "<html>503 Service Unavailable</html>", {}};
-        if (++pages <= 3)
-            return ok(R"({"events":[{"id":1,"kind":"challenge_declined","challenge":"c3",)"
-                      R"("opponent":{"player":"bob","display_name":"Bob"}}],"next":0})");
-        return HttpResponse{0, {}, "held"};
-    });
-    Inbox inbox(kBase, deps());
-    inbox.setActive(true);
-    ASSERT_TRUE(client->awaitCount(1));
-    inbox.noteOutgoingChallenge("c3", "Bob");
-    challenged = true;
-    ASSERT_TRUE(eventually([&] { return pages >= 4; }));
-    inbox.stop();
-    EXPECT_EQ(noticesOf(inbox.snapshot()), (std::vector<std::string>{"declined c3 bob 'Bob'"})) << logs->text();
 }
 
 TEST_F(InboxTest, BackOffDoublesToItsLongestAndOneReadableAnswerResetsIt) {
